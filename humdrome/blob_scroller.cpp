@@ -1,0 +1,3 @@
+#include "humdrome/blob_scroller.h"
+
+void BlobScrollerScene() {}

@@ -1,0 +1,4 @@
+// The wobbling metaballs under the bulging text scroller.
+#pragma once
+
+void BlobScrollerScene();

@@ -1,0 +1,3 @@
+#include "humdrome/dot_morph.h"
+
+void DotMorphScene(const TrigTables&) {}

@@ -1,0 +1,3 @@
+#include "humdrome/goodbye_rings.h"
+
+void GoodbyeRingsScene() {}

@@ -1,0 +1,4 @@
+// The moire rings and metaballs under the goodbye scroller.
+#pragma once
+
+void GoodbyeRingsScene();
