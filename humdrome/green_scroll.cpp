@@ -1,0 +1,3 @@
+#include "humdrome/green_scroll.h"
+
+void GreenScrollScene() {}

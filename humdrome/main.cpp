@@ -1,0 +1,3 @@
+#include "humdrome/intro.h"
+
+int main() { return pc::RunProgram("humdrome", IntroMain); }

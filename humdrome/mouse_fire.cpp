@@ -1,0 +1,4 @@
+#include "humdrome/mouse_fire.h"
+
+void MouseFireScene() {}
+void BlindsWipe() {}
