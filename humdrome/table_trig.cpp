@@ -5,6 +5,7 @@
 
 namespace {
 
+constexpr int32_t ANGLE_UNITS = 65536;  // a whole turn
 constexpr uint32_t ANGLE_STEP_BITS = 0x38C90FDBu;  // pi / 32768 in single precision
 constexpr int32_t QUARTER = 16384;
 // How many table entries between two tests for a noted Esc press, so the

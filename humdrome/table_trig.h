@@ -7,9 +7,6 @@
 
 #include "platform/pc.h"
 
-inline constexpr int32_t ANGLE_UNITS = 65536;
-inline constexpr int32_t FIX_ONE = 16384;
-
 struct TrigTables {
   float angleStep = 0.0f;               // one angle unit in radians
   pc::DimArray<int16_t> quarterSine;    // 0 to 16383
