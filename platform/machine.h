@@ -120,6 +120,10 @@ class Machine {
   MouseState mouse;
   uint32_t randomSeed;
   std::string transcript;  // everything printed, as sent to standard output
+  // The 256-colour screen and DAC as they were when the program last left
+  // that mode (for tests that look at a finished run).
+  std::vector<uint8_t> lastGraphicsPixels;
+  std::array<uint8_t, 768> lastGraphicsDac{};
 
   // Input from a backend.
   void PressKey(uint8_t scan, bool extended);
@@ -151,11 +155,13 @@ class Machine {
 
  private:
   void Scroll();
-  int64_t startTicks_ = 0;
+  int64_t startNs_ = 0;                 // the start as nanoseconds since midnight
+  std::array<bool, 256> held_{};        // keys down (extended ones at 128 + scan)
 };
 
 // The machine the free functions of pc.h act on.
 Machine& CurrentMachine();
+Machine* CurrentMachineOrNull();
 void SetCurrentMachine(Machine* machine);
 
 // Retrace timing: VGA mode 13h refreshes at about 70.09 Hz; the retrace bit
@@ -167,9 +173,11 @@ inline constexpr int64_t kRetraceLengthNs = kRetracePeriodNs * 2 / 449;
 const std::array<uint8_t, 8>& Glyph(uint8_t ch);
 
 // What a person sees: the screen converted through the DAC (or the text
-// palette) into 0xAARRGGBB pixels, on the CRT's scan lines.  Graphics mode
-// 13h gives 320 x 400 (each pixel row on maxScanLine + 1 scan lines), the text
-// mode 8 x 16 cells, mode 2 640 x 400 and mode 12 640 x 480.
+// palette) into 0xAARRGGBB pixels, one image row per distinct row the CRT
+// shows.  Mode 13h gives 320 x 200 (320 x 100 when CRTC register 9 makes each
+// row four scan lines tall); the text mode 8 x 16 cells (640 x 400 at 80
+// columns); mode 2 640 x 200; mode 12 640 x 480.  Whatever the size, the
+// picture fills a 4:3 screen.
 struct DisplayImage {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
@@ -188,5 +196,7 @@ bool LookUpKeyName(std::string_view name, KeyName& key);
 // The character a key gives with the shift state: 0 for none (an extended
 // key: the buffer then holds 0 and the scan code).
 uint8_t KeyCharacter(uint8_t scan, bool extended, uint8_t shiftFlags, bool ctrl, bool alt);
+// The main-block scan code that types a character, 0 when none does.
+uint8_t ScanCodeOf(char c, bool& needsShift);
 
 }  // namespace pc

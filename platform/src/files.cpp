@@ -1,0 +1,232 @@
+// File services: text items, bytes, memory images.
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/arith.h"
+#include "platform/errors.h"
+
+namespace pc {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The numeric text at the start of `text` (after blanks) in the syntax the
+// runtime accepts, normalised for strtold; `used` counts the characters read.
+std::string NumericPrefix(std::string_view text, size_t& used) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  std::string out;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) out += text[i++];
+  size_t digits = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) { out += text[i++]; ++digits; }
+  if (i < text.size() && text[i] == '.') {
+    out += text[i++];
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) { out += text[i++]; ++digits; }
+  }
+  if (digits == 0) {
+    used = 0;
+    return "";
+  }
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    size_t j = i + 1;
+    std::string exp = "e";
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exp += text[j++];
+    size_t expDigits = 0;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) { exp += text[j++]; ++expDigits; }
+    if (expDigits > 0) {
+      out += exp;
+      i = j;
+    }
+  }
+  used = i;
+  return out;
+}
+
+}  // namespace
+
+long double ParseNumber(std::string_view text, size_t* used) {
+  size_t n = 0;
+  const std::string s = NumericPrefix(text, n);
+  if (used) *used = n;
+  if (s.empty()) return 0;
+  return std::strtold(s.c_str(), nullptr);
+}
+
+std::vector<uint8_t> ReadWholeFile(std::string_view fileName) {
+  const std::string name(fileName);
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (f == nullptr) ErrorStop(kFileNotFound);
+  std::vector<uint8_t> bytes;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  std::fclose(f);
+  return bytes;
+}
+
+bool WriteWholeFile(std::string_view fileName, std::span<const uint8_t> bytes) {
+  const std::string name(fileName);
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// ---------------------------------------------------------------- text items
+
+TextItemReader::TextItemReader(std::string_view fileName) {
+  const std::vector<uint8_t> b = ReadWholeFile(fileName);
+  bytes_.assign(b.begin(), b.end());
+  open_ = true;
+}
+
+TextItemReader TextItemReader::FromBytes(std::string bytes) {
+  TextItemReader r;
+  r.bytes_ = std::move(bytes);
+  r.open_ = true;
+  return r;
+}
+
+bool TextItemReader::AtEnd() const { return pos_ >= bytes_.size(); }
+
+void TextItemReader::Close() {
+  bytes_.clear();
+  pos_ = 0;
+  open_ = false;
+}
+
+// After an item: one comma or one line end (CR LF, CR, LF) goes with it.
+static void TakeSeparator(const std::string& b, size_t& pos) {
+  if (pos >= b.size()) return;
+  if (b[pos] == ',') {
+    ++pos;
+  } else if (b[pos] == '\r') {
+    ++pos;
+    if (pos < b.size() && b[pos] == '\n') ++pos;
+  } else if (b[pos] == '\n') {
+    ++pos;
+  }
+}
+
+std::string TextItemReader::NextNumberItem() {
+  if (!open_) ErrorStop(kBadFileMode);
+  while (pos_ < bytes_.size() && IsBlank(bytes_[pos_])) ++pos_;
+  if (pos_ >= bytes_.size()) ErrorStop(kInputPastEndOfFile);
+  const size_t start = pos_;
+  while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !IsLineEnd(bytes_[pos_]) && !IsBlank(bytes_[pos_])) ++pos_;
+  std::string item = bytes_.substr(start, pos_ - start);
+  // A number ends at a blank too; the blanks after it and one comma or line
+  // end belong to it.
+  while (pos_ < bytes_.size() && IsBlank(bytes_[pos_])) ++pos_;
+  TakeSeparator(bytes_, pos_);
+  return item;
+}
+
+long double TextItemReader::NextNumber() { return ParseNumber(NextNumberItem()); }
+
+int16_t TextItemReader::ReadInt16() { return ToInt16(NextNumber()); }
+int32_t TextItemReader::ReadInt32() { return ToInt32(NextNumber()); }
+
+float TextItemReader::ReadSingle() {
+  size_t used = 0;
+  const std::string item = NextNumberItem();
+  const std::string s = NumericPrefix(item, used);
+  if (s.empty()) return 0;
+  const long double wide = std::strtold(s.c_str(), nullptr);
+  if (std::fabs(wide) > std::numeric_limits<float>::max()) ErrorStop(kOverflow);
+  return std::strtof(s.c_str(), nullptr);
+}
+
+double TextItemReader::ReadDouble() {
+  size_t used = 0;
+  const std::string item = NextNumberItem();
+  const std::string s = NumericPrefix(item, used);
+  if (s.empty()) return 0;
+  const long double wide = std::strtold(s.c_str(), nullptr);
+  if (std::fabs(wide) > std::numeric_limits<double>::max()) ErrorStop(kOverflow);
+  return std::strtod(s.c_str(), nullptr);
+}
+
+std::string TextItemReader::ReadText() {
+  if (!open_) ErrorStop(kBadFileMode);
+  while (pos_ < bytes_.size() && IsBlank(bytes_[pos_])) ++pos_;
+  if (pos_ >= bytes_.size()) ErrorStop(kInputPastEndOfFile);
+  std::string item;
+  if (bytes_[pos_] == '"') {
+    const size_t start = ++pos_;
+    while (pos_ < bytes_.size() && bytes_[pos_] != '"' && !IsLineEnd(bytes_[pos_])) ++pos_;
+    item = bytes_.substr(start, pos_ - start);
+    if (pos_ < bytes_.size() && bytes_[pos_] == '"') ++pos_;
+    while (pos_ < bytes_.size() && IsBlank(bytes_[pos_])) ++pos_;
+  } else {
+    const size_t start = pos_;
+    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !IsLineEnd(bytes_[pos_])) ++pos_;
+    item = bytes_.substr(start, pos_ - start);
+    while (!item.empty() && IsBlank(item.back())) item.pop_back();
+  }
+  TakeSeparator(bytes_, pos_);
+  return item;
+}
+
+// ---------------------------------------------------------------- bytes
+
+bool ByteFile::Exists(std::string_view fileName) {
+  const std::string name(fileName);
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+ByteFile::ByteFile(std::string_view fileName) : bytes_(ReadWholeFile(fileName)) {}
+
+uint8_t ByteFile::ReadByte() {
+  if (pos_ >= bytes_.size()) return 0;
+  return bytes_[pos_++];
+}
+
+uint16_t ByteFile::ReadWord() {
+  const uint8_t lo = ReadByte();
+  const uint8_t hi = ReadByte();
+  return static_cast<uint16_t>(lo | (hi << 8));
+}
+
+// ---------------------------------------------------------------- memory images
+
+void LoadMemoryImage(std::string_view fileName, std::span<uint8_t> destination, bool tagTest) {
+  const std::vector<uint8_t> file = ReadWholeFile(fileName);
+  if (file.size() < static_cast<size_t>(kMemoryImageHeaderSize)) ErrorStop(kBadFileMode);
+  if (tagTest && file[0] != kMemoryImageTag) ErrorStop(kBadFileMode);
+  const size_t length = file[5] | (file[6] << 8);
+  const size_t present = std::min(length, file.size() - kMemoryImageHeaderSize);
+  // Never beyond the caller's room: the excess is read and dropped.
+  const size_t stored = std::min(present, destination.size());
+  std::memcpy(destination.data(), file.data() + kMemoryImageHeaderSize, stored);
+  if (present < length) ErrorStop(kBadFileMode);
+}
+
+std::vector<uint8_t> MakeMemoryImage(std::span<const uint8_t> data, uint16_t segment, uint16_t offset) {
+  std::vector<uint8_t> out;
+  out.reserve(data.size() + kMemoryImageHeaderSize);
+  const uint16_t length = static_cast<uint16_t>(std::min<size_t>(data.size(), 65535));
+  out.push_back(kMemoryImageTag);
+  out.push_back(static_cast<uint8_t>(segment & 0xFF));
+  out.push_back(static_cast<uint8_t>(segment >> 8));
+  out.push_back(static_cast<uint8_t>(offset & 0xFF));
+  out.push_back(static_cast<uint8_t>(offset >> 8));
+  out.push_back(static_cast<uint8_t>(length & 0xFF));
+  out.push_back(static_cast<uint8_t>(length >> 8));
+  out.insert(out.end(), data.begin(), data.begin() + length);
+  return out;
+}
+
+}  // namespace pc

@@ -1,0 +1,205 @@
+// Keyboard services: the key reads, the shift-state byte, the key trap, and
+// the US layout that turns scan codes into characters.
+#include <cctype>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+
+// Characters of the main block by scan code: unshifted, shifted.
+struct KeyChars {
+  char plain, shifted;
+};
+constexpr KeyChars kMainBlock[0x3A] = {
+    {0, 0},       {27, 27},     {'1', '!'},   {'2', '@'},   {'3', '#'},   {'4', '$'},
+    {'5', '%'},   {'6', '^'},   {'7', '&'},   {'8', '*'},   {'9', '('},   {'0', ')'},
+    {'-', '_'},   {'=', '+'},   {8, 8},       {9, 0},       {'q', 'Q'},   {'w', 'W'},
+    {'e', 'E'},   {'r', 'R'},   {'t', 'T'},   {'y', 'Y'},   {'u', 'U'},   {'i', 'I'},
+    {'o', 'O'},   {'p', 'P'},   {'[', '{'},   {']', '}'},   {13, 13},     {0, 0},
+    {'a', 'A'},   {'s', 'S'},   {'d', 'D'},   {'f', 'F'},   {'g', 'G'},   {'h', 'H'},
+    {'j', 'J'},   {'k', 'K'},   {'l', 'L'},   {';', ':'},   {'\'', '"'},  {'`', '~'},
+    {0, 0},       {'\\', '|'},  {'z', 'Z'},   {'x', 'X'},   {'c', 'C'},   {'v', 'V'},
+    {'b', 'B'},   {'n', 'N'},   {'m', 'M'},   {',', '<'},   {'.', '>'},   {'/', '?'},
+    {0, 0},       {'*', '*'},   {0, 0},       {' ', ' '}};
+
+// The keypad 47h..53h: digit with Num Lock, else an extended key.
+constexpr char kKeypadDigits[13] = {'7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'};
+
+struct NamedKey {
+  const char* name;
+  uint8_t scan;
+  bool extended;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"esc", 0x01, false},      {"enter", 0x1C, false},    {"space", 0x39, false},
+    {"backspace", 0x0E, false}, {"tab", 0x0F, false},      {"up", 0x48, true},
+    {"down", 0x50, true},      {"left", 0x4B, true},      {"right", 0x4D, true},
+    {"pgup", 0x49, true},      {"pgdn", 0x51, true},      {"home", 0x47, true},
+    {"end", 0x4F, true},       {"insert", 0x52, true},    {"delete", 0x53, true},
+    {"kpminus", 0x4A, false},  {"kpplus", 0x4E, false},   {"kpenter", 0x1C, true},
+    {"capslock", 0x3A, false}, {"numlock", 0x45, false},  {"scrolllock", 0x46, false},
+    {"lshift", 0x2A, false},   {"rshift", 0x36, false},   {"ctrl", 0x1D, false},
+    {"alt", 0x38, false},      {"f1", 0x3B, false},       {"f2", 0x3C, false},
+    {"f3", 0x3D, false},       {"f4", 0x3E, false},       {"f5", 0x3F, false},
+    {"f6", 0x40, false},       {"f7", 0x41, false},       {"f8", 0x42, false},
+    {"f9", 0x43, false},       {"f10", 0x44, false},      {"minus", 0x0C, false},
+    {"comma", 0x33, false},    {"period", 0x34, false},   {"slash", 0x35, false},
+};
+
+}  // namespace
+
+uint8_t KeyCharacter(uint8_t scan, bool extended, uint8_t shiftFlags, bool ctrl, bool alt) {
+  if (extended) {
+    if (scan == 0x1C) return 13;   // keypad Enter
+    if (scan == 0x35) return '/';  // keypad slash
+    return 0;
+  }
+  const bool shifted = (shiftFlags & 0x03) != 0;
+  if (scan >= 0x47 && scan <= 0x53) {
+    const bool numLock = (shiftFlags & 0x20) != 0;
+    const char c = kKeypadDigits[scan - 0x47];
+    if (c == '-' || c == '+') return static_cast<uint8_t>(c);
+    return numLock != shifted ? static_cast<uint8_t>(c) : 0;
+  }
+  if (scan >= sizeof kMainBlock / sizeof kMainBlock[0]) return 0;  // F keys and others
+  const KeyChars kc = kMainBlock[scan];
+  if (alt) return 0;
+  char c = shifted ? kc.shifted : kc.plain;
+  if (std::isalpha(static_cast<unsigned char>(kc.plain))) {
+    const bool upper = shifted != ((shiftFlags & 0x40) != 0);  // Caps Lock turns letters over
+    c = upper ? kc.shifted : kc.plain;
+    if (ctrl) return static_cast<uint8_t>(kc.plain - 'a' + 1);
+  }
+  return static_cast<uint8_t>(c);
+}
+
+bool LookUpKeyName(std::string_view name, KeyName& key) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const NamedKey& k : kNamedKeys) {
+    if (lower == k.name) {
+      key = {k.scan, k.extended};
+      return true;
+    }
+  }
+  if (lower.size() == 1) {
+    const char c = lower[0];
+    for (uint8_t scan = 0; scan < sizeof kMainBlock / sizeof kMainBlock[0]; ++scan) {
+      if (kMainBlock[scan].plain == c || kMainBlock[scan].shifted == c) {
+        key = {scan, false};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The scan code that types a character (0 when none does).
+uint8_t ScanCodeOf(char c, bool& needsShift) {
+  for (uint8_t scan = 0; scan < sizeof kMainBlock / sizeof kMainBlock[0]; ++scan) {
+    if (kMainBlock[scan].plain == c && c != 0) {
+      needsShift = false;
+      return scan;
+    }
+    if (kMainBlock[scan].shifted == c && c != 0) {
+      needsShift = true;
+      return scan;
+    }
+  }
+  needsShift = false;
+  return 0;
+}
+
+std::string InKey() {
+  Machine& m = CurrentMachine();
+  m.CheckTrap();
+  m.backend.Before(Counter::kPoll);
+  m.backend.Service();
+  m.backend.Tick(1000);
+  m.CheckTrap();
+  std::string key;
+  if (!m.keyboard.buffer.empty()) {
+    const uint16_t k = m.keyboard.buffer.front();
+    m.keyboard.buffer.pop_front();
+    const char ch = static_cast<char>(k & 0xFF);
+    if (ch == 0) {
+      key.push_back('\0');
+      key.push_back(static_cast<char>(k >> 8));
+    } else {
+      key.push_back(ch);
+    }
+  }
+  m.backend.After(Counter::kPoll);
+  return key;
+}
+
+void WaitForKey() {
+  Machine& m = CurrentMachine();
+  m.CheckTrap();
+  const uint64_t before = m.keyboard.pressCount;
+  m.backend.Before(Counter::kWait);
+  for (;;) {
+    m.backend.Service();
+    m.CheckTrap();
+    if (m.keyboard.pressCount != before) break;
+    m.backend.WaitForInput("a key press");
+  }
+  m.backend.After(Counter::kWait);
+}
+
+uint8_t ReadShiftFlags() {
+  Machine& m = CurrentMachine();
+  m.CheckTrap();
+  return m.keyboard.shiftFlags;
+}
+
+void WriteShiftFlags(uint8_t flags) {
+  Machine& m = CurrentMachine();
+  m.CheckTrap();
+  KeyboardState& k = m.keyboard;
+  // The held-modifier bits follow what the program writes, as the BIOS byte
+  // does; the keys' real state takes over again at their next change.
+  k.shiftFlags = flags;
+  k.leftShift = flags & 0x02;
+  k.rightShift = flags & 0x01;
+  k.ctrl = flags & 0x04;
+  k.alt = flags & 0x08;
+}
+
+void DefineKeyTrap(uint8_t state, uint8_t scanCode) {
+  Machine& m = CurrentMachine();
+  m.CheckTrap();
+  m.keyboard.trapDefined = true;
+  m.keyboard.trapState = state;
+  m.keyboard.trapScan = scanCode;
+}
+
+void KeyTrapOn() {
+  Machine& m = CurrentMachine();
+  m.CheckTrap();
+  m.keyboard.trapOn = true;
+}
+
+void KeyTrapOff() {
+  Machine& m = CurrentMachine();
+  m.keyboard.trapOn = false;
+  m.keyboard.trapNoted = false;
+}
+
+void CheckKeyTrap() {
+  Machine& m = CurrentMachine();
+  m.backend.Service();
+  m.CheckTrap();
+}
+
+void ResumeKeyTrap() {
+  Machine& m = CurrentMachine();
+  m.keyboard.trapInHandler = false;
+  m.keyboard.trapNoted = false;
+}
+
+}  // namespace pc
