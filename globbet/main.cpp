@@ -1,0 +1,3 @@
+#include "globbet/globbet.h"
+
+int main() { return pc::RunProgram("globbet", globbet::BlobMain); }
