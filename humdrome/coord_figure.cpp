@@ -32,7 +32,7 @@ std::vector<int16_t> MakeCoordFigure() {
   }
   // The curve spans y from -12 to about 17 (downward); centre it.
   constexpr double kCentreY = 2.5;
-  constexpr double kScale = 12.0;  // 16 units across each side -> about 190
+  constexpr double kScale = 16.0;  // the curve is 32 units across: about 512
   std::vector<int16_t> words(2 * COORD_FIGURE_POINTS);
   int sample = 0;
   for (int p = 0; p < COORD_FIGURE_POINTS; ++p) {
