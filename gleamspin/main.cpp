@@ -1,0 +1,3 @@
+#include "gleamspin/gleamspin.h"
+
+int main() { return pc::RunProgram("gleamspin", gleamspin::ProgramMain); }
