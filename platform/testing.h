@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/errors.h"
 #include "platform/machine.h"
 
 namespace pc {

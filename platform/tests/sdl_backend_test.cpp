@@ -1,0 +1,345 @@
+// The window face under SDL's dummy video driver: it must open where no
+// display exists, pace waits on real time without burning a core, end the
+// program when the window closes, and carry keys and the mouse to the machine.
+
+#include "platform/backends/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/pc.h"
+
+namespace {
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// CPU time over wall time while `body` runs.
+template <class F>
+double CpuShare(F&& body, double* wallOut = nullptr) {
+  const double cpu0 = ProcessCpuSeconds();
+  const double wall0 = WallSeconds();
+  body();
+  const double wall = WallSeconds() - wall0;
+  if (wallOut != nullptr) *wallOut = wall;
+  return (ProcessCpuSeconds() - cpu0) / wall;
+}
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    backend_ = pc::SdlBackend::Open("platform test", error);
+    ASSERT_NE(backend_, nullptr) << error;
+    machine_ = std::make_unique<pc::Machine>(*backend_);
+    backend_->Attach(*machine_);
+    pc::SetCurrentMachine(machine_.get());
+  }
+  void TearDown() override {
+    pc::SetCurrentMachine(nullptr);
+    if (backend_ != nullptr) backend_->Close();
+    machine_.reset();
+    backend_.reset();
+  }
+
+  // Service() takes in events at most every 2 ms: let that pass first.
+  void ServiceSoon() {
+    SDL_Delay(3);
+    backend_->Service();
+  }
+  void PushKey(SDL_Scancode code, bool down, bool repeat = false) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.scancode = code;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  void PushButton(uint8_t button, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  // The window the backend opened (the test has no other).
+  static SDL_Window* OurWindow() {
+    for (Uint32 id = 1; id < 1000; ++id) {
+      if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<pc::SdlBackend> backend_;
+  std::unique_ptr<pc::Machine> machine_;
+};
+
+TEST_F(SdlBackendTest, ClockRunsOnRealTimeFromTheOpening) {
+  const int64_t t0 = backend_->Now();
+  EXPECT_GE(t0, 0);
+  EXPECT_LT(t0, 2'000'000'000);
+  SDL_Delay(50);
+  const int64_t t1 = backend_->Now();
+  EXPECT_GE(t1 - t0, 45'000'000);
+  EXPECT_LT(t1 - t0, 1'000'000'000);
+  const double start = backend_->StartSecondsSinceMidnight();
+  EXPECT_GE(start, 0.0);
+  EXPECT_LT(start, 86400.0);
+}
+
+TEST_F(SdlBackendTest, RetracePacedLoopHoldsSeventyHertzAndSleeps) {
+  int frames = 0;
+  double wall = 0;
+  const double share = CpuShare(
+      [&] {
+        const int64_t end = backend_->Now() + 3'000'000'000;
+        while (backend_->Now() < end) {
+          pc::WaitRetraceSet();
+          pc::WaitRetraceClear();
+          ++frames;
+        }
+      },
+      &wall);
+  const double rate = frames / wall;
+  std::printf("retrace-paced loop: %.1f frames/s, %.2f%% of one core\n", rate, share * 100);
+  EXPECT_GT(rate, 63.0);
+  EXPECT_LT(rate, 71.0);
+  EXPECT_LT(share, 0.10);
+}
+
+TEST_F(SdlBackendTest, ClockPacedWaitSleeps) {
+  double wall = 0;
+  const double share = CpuShare(
+      [&] {
+        for (int i = 0; i < 3; ++i) pc::WaitWhileClockWithin(pc::Timer(), 0.5L);
+      },
+      &wall);
+  std::printf("clock-paced waits: %.2f s, %.2f%% of one core\n", wall, share * 100);
+  // Each wait lasts past half a second, by at most about two clock steps.
+  EXPECT_GT(wall, 1.5);
+  EXPECT_LT(wall, 1.5 + 3 * 0.12);
+  EXPECT_LT(share, 0.10);
+}
+
+TEST_F(SdlBackendTest, WaitUntilEndsOnTimeWithoutSpinning) {
+  const int64_t target = backend_->Now() + 300'000'000;
+  const double share = CpuShare([&] { backend_->WaitUntil(target); });
+  const int64_t late = backend_->Now() - target;
+  EXPECT_GE(late, 0);
+  EXPECT_LT(late, 5'000'000);
+  EXPECT_LT(share, 0.10);
+}
+
+TEST_F(SdlBackendTest, QuitOrWindowCloseEndsTheProgramCleanly) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  SDL_Delay(3);
+  try {
+    backend_->Service();
+    FAIL() << "SDL_QUIT did not end the program";
+  } catch (const pc::ProgramEndSignal& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(OurWindow());
+  ASSERT_EQ(SDL_PushEvent(&close), 1);
+  SDL_Delay(3);
+  EXPECT_THROW(backend_->Service(), pc::ProgramEndSignal);
+}
+
+TEST_F(SdlBackendTest, PhysicalKeysReachTheKeyboardAsPcScanCodes) {
+  struct Case {
+    SDL_Scancode code;
+    uint8_t scan;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_ESCAPE, 0x01},  {SDL_SCANCODE_1, 0x02},        {SDL_SCANCODE_0, 0x0B},
+      {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_TAB, 0x0F},    {SDL_SCANCODE_Q, 0x10},
+      {SDL_SCANCODE_RETURN, 0x1C},  {SDL_SCANCODE_A, 0x1E},        {SDL_SCANCODE_L, 0x26},
+      {SDL_SCANCODE_APOSTROPHE, 0x28}, {SDL_SCANCODE_Z, 0x2C},     {SDL_SCANCODE_M, 0x32},
+      {SDL_SCANCODE_SLASH, 0x35},   {SDL_SCANCODE_SPACE, 0x39},    {SDL_SCANCODE_F1, 0x3B},
+      {SDL_SCANCODE_F10, 0x44},     {SDL_SCANCODE_F11, 0x57},      {SDL_SCANCODE_F12, 0x58},
+      {SDL_SCANCODE_UP, 0x48},      {SDL_SCANCODE_DOWN, 0x50},     {SDL_SCANCODE_LEFT, 0x4B},
+      {SDL_SCANCODE_RIGHT, 0x4D},   {SDL_SCANCODE_INSERT, 0x52},   {SDL_SCANCODE_DELETE, 0x53},
+      {SDL_SCANCODE_HOME, 0x47},    {SDL_SCANCODE_END, 0x4F},      {SDL_SCANCODE_PAGEUP, 0x49},
+      {SDL_SCANCODE_PAGEDOWN, 0x51}, {SDL_SCANCODE_KP_MINUS, 0x4A}, {SDL_SCANCODE_KP_PLUS, 0x4E},
+      {SDL_SCANCODE_KP_ENTER, 0x1C}, {SDL_SCANCODE_KP_7, 0x47},    {SDL_SCANCODE_KP_PERIOD, 0x53},
+  };
+  for (const Case& c : cases) {
+    machine_->keyboard.buffer.clear();
+    PushKey(c.code, true);
+    ServiceSoon();
+    EXPECT_EQ(machine_->keyboard.port60, c.scan) << SDL_GetScancodeName(c.code);
+    ASSERT_EQ(machine_->keyboard.buffer.size(), 1u) << SDL_GetScancodeName(c.code);
+    EXPECT_EQ(machine_->keyboard.buffer.front() >> 8, c.scan) << SDL_GetScancodeName(c.code);
+    PushKey(c.code, false);
+    ServiceSoon();
+    EXPECT_EQ(machine_->keyboard.port60, c.scan | 0x80) << SDL_GetScancodeName(c.code);
+  }
+}
+
+TEST_F(SdlBackendTest, KeysGiveTheirCharactersAndModifiersTheirState) {
+  auto tap = [&](SDL_Scancode code) {
+    PushKey(code, true);
+    PushKey(code, false);
+  };
+  tap(SDL_SCANCODE_A);
+  PushKey(SDL_SCANCODE_LSHIFT, true);
+  tap(SDL_SCANCODE_A);
+  PushKey(SDL_SCANCODE_LSHIFT, false);
+  tap(SDL_SCANCODE_UP);  // extended: no character
+  ServiceSoon();
+  ASSERT_EQ(pc::InKey(), "a");
+  ASSERT_EQ(pc::InKey(), "A");
+  ASSERT_EQ(pc::InKey(), std::string("\0H", 2));
+  EXPECT_EQ(pc::InKey(), "");
+
+  // With Num Lock on, the keypad 8 is a digit, while the grey Up stays an arrow.
+  tap(SDL_SCANCODE_NUMLOCKCLEAR);
+  tap(SDL_SCANCODE_KP_8);
+  tap(SDL_SCANCODE_UP);
+  ServiceSoon();
+  EXPECT_EQ(pc::ReadShiftFlags() & 0x20, 0x20);
+  EXPECT_EQ(pc::InKey(), "8");
+  EXPECT_EQ(pc::InKey(), std::string("\0H", 2));
+
+  PushKey(SDL_SCANCODE_RCTRL, true);
+  PushKey(SDL_SCANCODE_RSHIFT, true);
+  ServiceSoon();
+  EXPECT_EQ(pc::ReadShiftFlags() & 0x05, 0x05);
+  PushKey(SDL_SCANCODE_RCTRL, false);
+  PushKey(SDL_SCANCODE_RSHIFT, false);
+  ServiceSoon();
+  EXPECT_EQ(pc::ReadShiftFlags() & 0x0F, 0);
+}
+
+TEST_F(SdlBackendTest, HeldKeyRepeatsItsMakeCode) {
+  PushKey(SDL_SCANCODE_X, true);
+  PushKey(SDL_SCANCODE_X, true, true);
+  PushKey(SDL_SCANCODE_X, true, true);
+  ServiceSoon();
+  EXPECT_EQ(machine_->keyboard.port60, 0x2D);
+  EXPECT_EQ(machine_->keyboard.buffer.size(), 3u);
+  PushKey(SDL_SCANCODE_X, false);
+  ServiceSoon();
+  EXPECT_EQ(machine_->keyboard.port60, 0xAD);
+}
+
+TEST_F(SdlBackendTest, MouseMotionAndButtonsReachTheDriver) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.xrel = 7;
+  motion.motion.yrel = -4;
+  ASSERT_EQ(SDL_PushEvent(&motion), 1);
+  motion.motion.xrel = 2;
+  motion.motion.yrel = 9;
+  ASSERT_EQ(SDL_PushEvent(&motion), 1);
+  PushButton(SDL_BUTTON_LEFT, true);
+  PushButton(SDL_BUTTON_RIGHT, true);
+  ServiceSoon();
+  EXPECT_EQ(machine_->mouse.motionX, 9);
+  EXPECT_EQ(machine_->mouse.motionY, 5);
+  EXPECT_EQ(machine_->mouse.buttons, 3);
+  PushButton(SDL_BUTTON_LEFT, false);
+  PushButton(SDL_BUTTON_MIDDLE, true);
+  ServiceSoon();
+  EXPECT_EQ(machine_->mouse.buttons, 6);
+  // Switching relative mode on where the driver has none must do no harm.
+  backend_->MouseInUse();
+  ServiceSoon();
+}
+
+TEST_F(SdlBackendTest, WaitForKeyBlocksAsleepUntilAPress) {
+  std::thread typist([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = SDL_SCANCODE_K;
+    SDL_PushEvent(&event);
+  });
+  double wall = 0;
+  const double share = CpuShare([] { pc::WaitForKey(); }, &wall);
+  typist.join();
+  std::printf("wait for a key: %.2f s, %.2f%% of one core\n", wall, share * 100);
+  EXPECT_GT(wall, 0.35);
+  EXPECT_LT(share, 0.10);
+  EXPECT_EQ(pc::InKey(), "k");  // the key stayed in the buffer for the read
+}
+
+TEST_F(SdlBackendTest, ScreenFillsTheLargest43RectangleWithBlackBars) {
+  SDL_Window* window = OurWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  ASSERT_NE(renderer, nullptr);
+
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  pc::SetPaletteEntry(5, 63 + 256 * 32);  // orange
+  pc::FillBox(0, 0, 319, 199, 5);
+  pc::SetPixel(0, 0, 0);  // one black pixel in the top left corner
+
+  auto pixelAt = [&](int x, int y) {
+    uint32_t pixel = 0;
+    SDL_Rect one{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
+    return pixel & 0xFFFFFF;
+  };
+  auto presentNow = [&] {
+    // A refresh is at most a sixtieth of a second away.
+    backend_->WaitUntil(backend_->Now() + 40'000'000);
+  };
+  const uint32_t orange = (255u << 16) | (130u << 8);
+  auto isOrange = [&](uint32_t p) { return (p >> 16) > 240 && ((p >> 8) & 255) > 110 && ((p >> 8) & 255) < 150; };
+
+  presentNow();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  ASSERT_EQ(w * 3, h * 4);
+  EXPECT_TRUE(isOrange(pixelAt(w / 2, h / 2))) << std::hex << pixelAt(w / 2, h / 2) << " vs " << orange;
+  EXPECT_EQ(pixelAt(0, 0), 0u);  // pixel (0, 0) is black: the 3 x 3.6 block it covers
+  EXPECT_TRUE(isOrange(pixelAt(w - 1, h - 1)));
+
+  // A wide window: bars left and right, the picture 4:3 in the middle.
+  SDL_SetWindowSize(window, 1200, 600);
+  presentNow();
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  ASSERT_EQ(w, 1200);
+  ASSERT_EQ(h, 600);
+  const int left = (1200 - 800) / 2;
+  EXPECT_EQ(pixelAt(left - 1, 300), 0u);
+  EXPECT_TRUE(isOrange(pixelAt(left + 10, 300)));
+  EXPECT_TRUE(isOrange(pixelAt(left + 799, 599)));
+  EXPECT_EQ(pixelAt(left + 800, 300), 0u);
+
+  // A tall one: bars above and below.
+  SDL_SetWindowSize(window, 400, 700);
+  presentNow();
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  ASSERT_EQ(h, 700);
+  const int top = (700 - 300) / 2;
+  EXPECT_EQ(pixelAt(200, top - 1), 0u);
+  EXPECT_TRUE(isOrange(pixelAt(200, top + 1)));
+  EXPECT_EQ(pixelAt(200, top + 300), 0u);
+}
+
+}  // namespace
