@@ -146,7 +146,7 @@ TEST_F(SdlBackendTest, WaitUntilEndsOnTimeWithoutSpinning) {
   EXPECT_LT(share, 0.10);
 }
 
-TEST_F(SdlBackendTest, QuitOrWindowCloseEndsTheProgramCleanly) {
+TEST_F(SdlBackendTest, QuitEndsTheProgramCleanly) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
@@ -157,7 +157,9 @@ TEST_F(SdlBackendTest, QuitOrWindowCloseEndsTheProgramCleanly) {
   } catch (const pc::ProgramEndSignal& end) {
     EXPECT_EQ(end.status, 0);
   }
+}
 
+TEST_F(SdlBackendTest, ClosingTheWindowEndsTheProgram) {
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;

@@ -1,0 +1,526 @@
+// The window face.  Real time drives the machine; the window shows its screen
+// at the display's refresh, on its own schedule, so a program that runs as fast
+// as it can is never held back by presentation, and every wait sleeps.
+
+#include "platform/backends/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+#include "platform/errors.h"
+
+namespace pc {
+
+SdlBackend::~SdlBackend() = default;
+
+namespace {
+
+constexpr int kDefaultWidth = 960;  // 4:3, three times the 320 x 240 square-pixel size
+constexpr int kDefaultHeight = 720;
+constexpr int kDefaultRefreshHz = 60;
+constexpr int64_t kMillisecond = 1000000;
+// Service() is called from every key poll and image put; events are taken in
+// no more often than this, so a tight loop pays only for a clock read.
+constexpr int64_t kPumpIntervalNs = 2 * kMillisecond;
+// Longest single sleep of a wait: input stays lively while time passes.
+constexpr int64_t kLongestSleepNs = 5 * kMillisecond;
+// The end of a wait is met by yielding rather than by a sleep that the
+// scheduler may overshoot.
+constexpr int64_t kYieldStretchNs = 100000;
+
+struct PcKey {
+  uint8_t scan = 0;
+  bool extended = false;
+};
+
+// Physical keys (US layout) to the PC's set-1 make codes.
+PcKey PcKeyFor(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_ESCAPE: return {0x01, false};
+    case SDL_SCANCODE_1: return {0x02, false};
+    case SDL_SCANCODE_2: return {0x03, false};
+    case SDL_SCANCODE_3: return {0x04, false};
+    case SDL_SCANCODE_4: return {0x05, false};
+    case SDL_SCANCODE_5: return {0x06, false};
+    case SDL_SCANCODE_6: return {0x07, false};
+    case SDL_SCANCODE_7: return {0x08, false};
+    case SDL_SCANCODE_8: return {0x09, false};
+    case SDL_SCANCODE_9: return {0x0A, false};
+    case SDL_SCANCODE_0: return {0x0B, false};
+    case SDL_SCANCODE_MINUS: return {0x0C, false};
+    case SDL_SCANCODE_EQUALS: return {0x0D, false};
+    case SDL_SCANCODE_BACKSPACE: return {0x0E, false};
+    case SDL_SCANCODE_TAB: return {0x0F, false};
+    case SDL_SCANCODE_Q: return {0x10, false};
+    case SDL_SCANCODE_W: return {0x11, false};
+    case SDL_SCANCODE_E: return {0x12, false};
+    case SDL_SCANCODE_R: return {0x13, false};
+    case SDL_SCANCODE_T: return {0x14, false};
+    case SDL_SCANCODE_Y: return {0x15, false};
+    case SDL_SCANCODE_U: return {0x16, false};
+    case SDL_SCANCODE_I: return {0x17, false};
+    case SDL_SCANCODE_O: return {0x18, false};
+    case SDL_SCANCODE_P: return {0x19, false};
+    case SDL_SCANCODE_LEFTBRACKET: return {0x1A, false};
+    case SDL_SCANCODE_RIGHTBRACKET: return {0x1B, false};
+    case SDL_SCANCODE_RETURN: return {0x1C, false};
+    case SDL_SCANCODE_LCTRL: return {0x1D, false};
+    case SDL_SCANCODE_A: return {0x1E, false};
+    case SDL_SCANCODE_S: return {0x1F, false};
+    case SDL_SCANCODE_D: return {0x20, false};
+    case SDL_SCANCODE_F: return {0x21, false};
+    case SDL_SCANCODE_G: return {0x22, false};
+    case SDL_SCANCODE_H: return {0x23, false};
+    case SDL_SCANCODE_J: return {0x24, false};
+    case SDL_SCANCODE_K: return {0x25, false};
+    case SDL_SCANCODE_L: return {0x26, false};
+    case SDL_SCANCODE_SEMICOLON: return {0x27, false};
+    case SDL_SCANCODE_APOSTROPHE: return {0x28, false};
+    case SDL_SCANCODE_GRAVE: return {0x29, false};
+    case SDL_SCANCODE_LSHIFT: return {0x2A, false};
+    case SDL_SCANCODE_BACKSLASH: return {0x2B, false};
+    case SDL_SCANCODE_NONUSHASH: return {0x2B, false};
+    case SDL_SCANCODE_Z: return {0x2C, false};
+    case SDL_SCANCODE_X: return {0x2D, false};
+    case SDL_SCANCODE_C: return {0x2E, false};
+    case SDL_SCANCODE_V: return {0x2F, false};
+    case SDL_SCANCODE_B: return {0x30, false};
+    case SDL_SCANCODE_N: return {0x31, false};
+    case SDL_SCANCODE_M: return {0x32, false};
+    case SDL_SCANCODE_COMMA: return {0x33, false};
+    case SDL_SCANCODE_PERIOD: return {0x34, false};
+    case SDL_SCANCODE_SLASH: return {0x35, false};
+    case SDL_SCANCODE_RSHIFT: return {0x36, false};
+    case SDL_SCANCODE_KP_MULTIPLY: return {0x37, false};
+    case SDL_SCANCODE_LALT: return {0x38, false};
+    case SDL_SCANCODE_SPACE: return {0x39, false};
+    case SDL_SCANCODE_CAPSLOCK: return {0x3A, false};
+    case SDL_SCANCODE_F1: return {0x3B, false};
+    case SDL_SCANCODE_F2: return {0x3C, false};
+    case SDL_SCANCODE_F3: return {0x3D, false};
+    case SDL_SCANCODE_F4: return {0x3E, false};
+    case SDL_SCANCODE_F5: return {0x3F, false};
+    case SDL_SCANCODE_F6: return {0x40, false};
+    case SDL_SCANCODE_F7: return {0x41, false};
+    case SDL_SCANCODE_F8: return {0x42, false};
+    case SDL_SCANCODE_F9: return {0x43, false};
+    case SDL_SCANCODE_F10: return {0x44, false};
+    case SDL_SCANCODE_NUMLOCKCLEAR: return {0x45, false};
+    case SDL_SCANCODE_SCROLLLOCK: return {0x46, false};
+    case SDL_SCANCODE_KP_7: return {0x47, false};
+    case SDL_SCANCODE_KP_8: return {0x48, false};
+    case SDL_SCANCODE_KP_9: return {0x49, false};
+    case SDL_SCANCODE_KP_MINUS: return {0x4A, false};
+    case SDL_SCANCODE_KP_4: return {0x4B, false};
+    case SDL_SCANCODE_KP_5: return {0x4C, false};
+    case SDL_SCANCODE_KP_6: return {0x4D, false};
+    case SDL_SCANCODE_KP_PLUS: return {0x4E, false};
+    case SDL_SCANCODE_KP_1: return {0x4F, false};
+    case SDL_SCANCODE_KP_2: return {0x50, false};
+    case SDL_SCANCODE_KP_3: return {0x51, false};
+    case SDL_SCANCODE_KP_0: return {0x52, false};
+    case SDL_SCANCODE_KP_PERIOD: return {0x53, false};
+    case SDL_SCANCODE_NONUSBACKSLASH: return {0x56, false};
+    case SDL_SCANCODE_F11: return {0x57, false};
+    case SDL_SCANCODE_F12: return {0x58, false};
+    // The keys that came with the enhanced keyboard send an E0h prefix.
+    case SDL_SCANCODE_KP_ENTER: return {0x1C, true};
+    case SDL_SCANCODE_RCTRL: return {0x1D, true};
+    case SDL_SCANCODE_KP_DIVIDE: return {0x35, true};
+    case SDL_SCANCODE_RALT: return {0x38, true};
+    case SDL_SCANCODE_HOME: return {0x47, true};
+    case SDL_SCANCODE_UP: return {0x48, true};
+    case SDL_SCANCODE_PAGEUP: return {0x49, true};
+    case SDL_SCANCODE_LEFT: return {0x4B, true};
+    case SDL_SCANCODE_RIGHT: return {0x4D, true};
+    case SDL_SCANCODE_END: return {0x4F, true};
+    case SDL_SCANCODE_DOWN: return {0x50, true};
+    case SDL_SCANCODE_PAGEDOWN: return {0x51, true};
+    case SDL_SCANCODE_INSERT: return {0x52, true};
+    case SDL_SCANCODE_DELETE: return {0x53, true};
+    default: return {};
+  }
+}
+
+int ButtonBit(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+double LocalSecondsSinceMidnight(std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto whole = std::chrono::system_clock::from_time_t(seconds);
+  const double fraction = std::chrono::duration<double>(when - whole).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
+}
+
+// What the picture on the window was made from: RenderDisplay reads only this.
+struct ShownScreen {
+  bool valid = false;
+  ScreenMode mode = ScreenMode::kText;
+  int textColumns = 0, textRows = 0, width = 0, height = 0;
+  uint8_t maxScanLine = 0;
+  std::vector<uint8_t> pixels, textChars, textAttrs;
+  std::array<uint8_t, 768> levels{};
+
+  bool Matches(const Machine* machine) const;
+  void Take(const Machine* machine);
+};
+
+class SdlWindow final : public SdlBackend {
+ public:
+  SdlWindow() : start_(std::chrono::steady_clock::now()) {
+    startOfDay_ = LocalSecondsSinceMidnight(std::chrono::system_clock::now());
+  }
+  ~SdlWindow() override { Close(); }
+
+  bool Start(std::string_view title, std::string& error);
+
+  void Attach(Machine& machine) override {
+    machine_ = &machine;
+    redraw_ = true;
+  }
+  void Close() override;
+
+  int64_t Now() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_)
+        .count();
+  }
+  double StartSecondsSinceMidnight() override { return startOfDay_; }
+
+  void Service() override {
+    const int64_t now = Now();
+    if (now - lastPump_ >= kPumpIntervalNs) Pump(now);
+  }
+  void WaitUntil(int64_t time) override;
+  void WaitForInput(std::string_view what) override;
+  void WriteOut(std::string_view text) override { Write(stdout, text); }
+  void WriteError(std::string_view text) override { Write(stderr, text); }
+  void MouseInUse() override;
+
+ private:
+  static void Write(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+  }
+  void Pump(int64_t now);
+  // Returns true when the event was keyboard or mouse input.
+  bool Handle(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void ReadRefreshRate();
+  void PresentIfDue(int64_t now);
+  void Present();
+  void SetRelativeMouse(bool on);
+
+  std::chrono::steady_clock::time_point start_;
+  double startOfDay_ = 0;
+  Machine* machine_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  bool sdlStarted_ = false;
+  int64_t lastPump_ = -kPumpIntervalNs;
+  int64_t refreshPeriod_ = 1000000000 / kDefaultRefreshHz;
+  int64_t nextPresent_ = 0;
+  bool redraw_ = true;           // the window needs drawing even if the screen is unchanged
+  DisplayImage image_;
+  ShownScreen shown_;
+  int buttons_ = 0;
+  bool mouseUsed_ = false;
+  bool focused_ = true;
+  bool relative_ = false;
+};
+
+bool SdlWindow::Start(std::string_view title, std::string& error) {
+#ifdef __linux__
+  // Sleeps end when asked, not up to 50 us late: the retrace waits aim at
+  // windows shorter than the default slack.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // A mouse-driven program keeps its window on screen when focus moves away.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+  const std::string name(title);
+  window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                             kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  ReadRefreshRate();
+  return true;
+}
+
+void SdlWindow::Close() {
+  machine_ = nullptr;
+  if (relative_) SetRelativeMouse(false);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (sdlStarted_) SDL_Quit();
+  sdlStarted_ = false;
+}
+
+void SdlWindow::ReadRefreshRate() {
+  SDL_DisplayMode mode{};
+  int hz = 0;
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0) hz = mode.refresh_rate;
+  if (hz <= 0) {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
+  }
+  if (hz <= 0) hz = kDefaultRefreshHz;
+  refreshPeriod_ = 1000000000 / hz;
+}
+
+void SdlWindow::SetRelativeMouse(bool on) {
+  if (!sdlStarted_) return;
+  // Not every driver has a relative mode (the dummy one has none): the
+  // motion then comes as plain window motion, which still counts.
+  relative_ = SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0 && on;
+}
+
+void SdlWindow::MouseInUse() {
+  mouseUsed_ = true;
+  if (focused_) SetRelativeMouse(true);
+}
+
+void SdlWindow::Pump(int64_t now) {
+  lastPump_ = now;
+  if (!sdlStarted_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+  PresentIfDue(Now());
+}
+
+bool SdlWindow::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw ProgramEndSignal{0};
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const PcKey key = PcKeyFor(event.key.keysym.scancode);
+      if (key.scan == 0 || machine_ == nullptr) return true;
+      // A held key repeats its make code, as the PC keyboard's typematic does.
+      if (event.type == SDL_KEYDOWN) {
+        machine_->PressKey(key.scan, key.extended);
+      } else {
+        machine_->ReleaseKey(key.scan, key.extended);
+      }
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      if (machine_ != nullptr) machine_->MoveMouse(event.motion.xrel, event.motion.yrel);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = ButtonBit(event.button.button);
+      if (bit == 0) return true;
+      buttons_ = event.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
+      if (machine_ != nullptr) machine_->SetMouseButtons(buttons_);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      throw ProgramEndSignal{0};
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
+      if (relative_) SetRelativeMouse(false);
+      // Buttons held as the focus left would otherwise stay down for good.
+      if (buttons_ != 0 && machine_ != nullptr) machine_->SetMouseButtons(0);
+      buttons_ = 0;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      if (mouseUsed_) SetRelativeMouse(true);
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      ReadRefreshRate();
+      redraw_ = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      redraw_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::PresentIfDue(int64_t now) {
+  if (renderer_ == nullptr || now < nextPresent_) return;
+  // Keep in step with the refresh; after a long gap start afresh instead of
+  // catching up with a burst.
+  nextPresent_ += refreshPeriod_;
+  if (nextPresent_ <= now) nextPresent_ = now + refreshPeriod_;
+  Present();
+}
+
+bool ShownScreen::Matches(const Machine* machine) const {
+  if (machine == nullptr) return !valid;
+  const VideoState& v = machine->video;
+  return valid && v.mode == mode && v.textColumns == textColumns && v.textRows == textRows && v.width == width &&
+         v.height == height && v.maxScanLine == maxScanLine && v.pixels == pixels && v.textChars == textChars &&
+         v.textAttrs == textAttrs && machine->dac.levels == levels;
+}
+
+void ShownScreen::Take(const Machine* machine) {
+  valid = machine != nullptr;
+  if (!valid) return;
+  const VideoState& v = machine->video;
+  mode = v.mode;
+  textColumns = v.textColumns;
+  textRows = v.textRows;
+  width = v.width;
+  height = v.height;
+  maxScanLine = v.maxScanLine;
+  pixels = v.pixels;
+  textChars = v.textChars;
+  textAttrs = v.textAttrs;
+  levels = machine->dac.levels;
+}
+
+void SdlWindow::Present() {
+  // An unchanged screen costs one comparison: the window keeps its picture.
+  if (!redraw_ && shown_.Matches(machine_)) return;
+  redraw_ = false;
+  shown_.Take(machine_);
+  if (machine_ != nullptr) {
+    RenderDisplay(*machine_, image_);
+  } else {
+    image_ = DisplayImage{};
+  }
+
+  if (image_.width > 0 && image_.height > 0) {
+    if (texture_ == nullptr || textureWidth_ != image_.width || textureHeight_ != image_.height) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image_.width,
+                                   image_.height);
+      textureWidth_ = image_.width;
+      textureHeight_ = image_.height;
+    }
+    if (texture_ != nullptr) SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(), image_.width * 4);
+  }
+
+  int outWidth = 0, outHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_ != nullptr && image_.width > 0 && outWidth > 0 && outHeight > 0) {
+    // The largest 4:3 rectangle that fits, centred: the CRT's shape, whatever
+    // the mode's pixel grid.
+    SDL_Rect target;
+    if (static_cast<int64_t>(outWidth) * 3 > static_cast<int64_t>(outHeight) * 4) {
+      target.h = outHeight;
+      target.w = outHeight * 4 / 3;
+    } else {
+      target.w = outWidth;
+      target.h = outWidth * 3 / 4;
+    }
+    target.x = (outWidth - target.w) / 2;
+    target.y = (outHeight - target.h) / 2;
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::WaitUntil(int64_t time) {
+  for (;;) {
+    int64_t now = Now();
+    if (now >= time) return;
+    Service();
+    now = Now();
+    const int64_t remaining = time - now;
+    if (remaining <= 0) return;
+    if (remaining <= kYieldStretchNs) {
+      std::this_thread::yield();
+      continue;
+    }
+    int64_t sleep = std::min(remaining - kYieldStretchNs / 2, kLongestSleepNs);
+    // Wake for a due presentation, and for the next look at the input.
+    if (renderer_ != nullptr) sleep = std::min(sleep, std::max<int64_t>(nextPresent_ - now, 0));
+    if (sleep <= 0) {
+      // A presentation is due: take it, and the input, before sleeping.
+      Pump(now);
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
+  }
+}
+
+void SdlWindow::WaitForInput(std::string_view /*what*/) {
+  if (!sdlStarted_) {
+    // No window any more: nothing can arrive.
+    throw ProgramEndSignal{0};
+  }
+  for (;;) {
+    const int64_t now = Now();
+    PresentIfDue(now);
+    const int64_t untilPresent = std::max<int64_t>(nextPresent_ - Now(), 0);
+    const int timeoutMs = static_cast<int>(std::clamp<int64_t>((untilPresent + kMillisecond - 1) / kMillisecond, 1, 100));
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) continue;
+    bool input = Handle(event);
+    while (SDL_PollEvent(&event)) input = Handle(event) || input;
+    lastPump_ = Now();
+    PresentIfDue(lastPump_);
+    if (input) return;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(std::string_view title, std::string& error) {
+  auto window = std::make_unique<SdlWindow>();
+  if (!window->Start(title, error)) return nullptr;
+  return window;
+}
+
+}  // namespace pc
