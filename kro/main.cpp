@@ -1,0 +1,3 @@
+#include "kro/kro.h"
+
+int main() { return pc::RunProgram("kro", kro::KroMain); }
