@@ -1,0 +1,3 @@
+#include "motefall/motefall.h"
+
+int main() { return pc::RunProgram("motefall", motefall::FountainMain); }
