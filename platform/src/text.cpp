@@ -83,21 +83,23 @@ std::string FormatReal(float value) {
   const int exponent = std::atoi(buf + 9);
   while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
   const int digits = static_cast<int>(mantissa.size());
+  // Built with append: GCC 12 misreads the concatenation chains (-Wrestrict).
   std::string body;
   if (exponent >= 7 || (exponent < 0 && digits - exponent - 1 > 7)) {
-    body = mantissa.substr(0, 1);
-    if (digits > 1) body += "." + mantissa.substr(1);
+    body.append(mantissa, 0, 1);
+    if (digits > 1) body.append(".").append(mantissa, 1, std::string::npos);
     char e[16];
     std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    body += e;
+    body.append(e);
   } else if (exponent < 0) {
-    body = "." + std::string(-exponent - 1, '0') + mantissa;
+    body.append(".").append(static_cast<size_t>(-exponent - 1), '0').append(mantissa);
   } else if (digits <= exponent + 1) {
-    body = mantissa + std::string(exponent + 1 - digits, '0');
+    body.append(mantissa).append(static_cast<size_t>(exponent + 1 - digits), '0');
   } else {
-    body = mantissa.substr(0, exponent + 1) + "." + mantissa.substr(exponent + 1);
+    body.append(mantissa, 0, exponent + 1).append(".").append(mantissa, exponent + 1, std::string::npos);
   }
-  return s + body + " ";
+  s.append(body).append(" ");
+  return s;
 }
 
 void PrintInteger(int64_t value, bool lineEnd) { PrintText(FormatInteger(value), lineEnd); }
