@@ -32,6 +32,13 @@ void ComposeFrame(Globbet& globbet) {
 }
 
 bool ShowFrame(Globbet& globbet) {
+  // One frame a retrace.  A frame composed in less time than the retrace
+  // lasts (some 64 microseconds, which this machine easily beats) would find
+  // the bit still set from the copy before and go on at once: two or three
+  // frames would then share one retrace, and the blobs would race at twice
+  // their speed and judder.  So let the retrace that showed the last frame
+  // end before waiting for the next one.
+  pc::WaitRetraceClear();
   pc::WaitRetraceSet();
   pc::DrawImageBlock(0, 0, globbet.screenImage.BytesFrom(0));
   ++globbet.frameCount;
