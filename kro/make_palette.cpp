@@ -35,19 +35,24 @@ Rgb Mix(Rgb a, Rgb b, double t) {
 void Ramp(int k, Rgb top, Rgb darkTint) {
   for (int j = 0; j < 16; ++j) {
     const double t = j / 15.0;
-    const double light = 0.10 + 0.90 * std::pow(t, 1.35);
+    const double light = 0.20 + 0.80 * std::pow(t, 1.15);
     const Rgb lit{top.r * light, top.g * light, top.b * light};
     // The dark end leans toward the tint (the night), the bright end is pure.
-    palette[16 * k + j] = Mix(darkTint, lit, 0.35 + 0.65 * t);
+    palette[16 * k + j] = Mix(darkTint, lit, 0.6 + 0.4 * t);
   }
 }
 
+// Walls: night greys up to the sky at 20, then a warm stone that stands
+// apart from the sky's blue.
 void WallRamp() {
-  const Rgb night{2, 3, 9};
-  const Rgb sky{12, 19, 38};
-  const Rgb stone{52, 53, 58};
-  for (int j = 0; j <= 4; ++j) palette[16 + j] = Mix(night, sky, j / 4.0);
-  for (int j = 5; j < 16; ++j) palette[16 + j] = Mix(sky, stone, std::pow((j - 4) / 11.0, 0.9));
+  const Rgb night{3, 3, 7};
+  const Rgb dusk{9, 10, 17};
+  const Rgb sky{13, 20, 37};
+  const Rgb darkStone{21, 21, 24};
+  const Rgb stone{50, 48, 45};
+  for (int j = 0; j <= 3; ++j) palette[16 + j] = Mix(night, dusk, j / 3.0);
+  palette[20] = sky;
+  for (int j = 5; j < 16; ++j) palette[16 + j] = Mix(darkStone, stone, std::pow((j - 5) / 10.0, 0.9));
 }
 
 }  // namespace
@@ -66,7 +71,7 @@ int main(int argc, char** argv) {
   Ramp(4, {58, 22, 18}, dusk);                // 64..79: red brick
   Ramp(5, {18, 46, 52}, dusk);                // 80..95: (unused) water
   Ramp(6, {58, 34, 12}, dusk);                // 96..111: copper rims (110)
-  Ramp(7, {62, 58, 44}, dusk);                // 112..127: ivory (127) and gold-ish (124)
+  Ramp(7, {63, 61, 52}, dusk);                // 112..127: ivory (127) and gold-ish (124)
   for (int i = 128; i < 256; ++i) palette[i] = palette[i - 128];
 
   std::vector<uint8_t> words;

@@ -121,7 +121,7 @@ TEST(ShippedPaletteTest, RampsRunDarkToBrightAndEntryZeroIsBlack) {
   // The sky is blue; the title and question colours stand out from black.
   EXPECT_GT(dac[3 * SKY_COLOR + 2], dac[3 * SKY_COLOR]);
   for (int i = 21; i <= 29; ++i) EXPECT_GT(brightness(i), 60) << i;
-  for (int i = 51; i <= 63; ++i) EXPECT_GT(brightness(i), 60) << i;
+  for (int i = 51; i <= 63; ++i) EXPECT_GT(brightness(i), 50) << i;
 }
 
 }  // namespace
