@@ -67,6 +67,18 @@ void PlaySequence(Humdrome& intro) {
 
 }  // namespace
 
+void EndingFallenInto(Humdrome& intro) {
+  // The trap is still on: a matching press during the closing sequence
+  // starts it again from its first step, and that run is the trap's, which
+  // holds further presses.
+  for (;;) {
+    try {
+      Ending(intro);
+    } catch (const pc::KeyTrapSignal&) {
+    }
+  }
+}
+
 void IntroMain() {
   Humdrome intro;
   try {
@@ -75,12 +87,5 @@ void IntroMain() {
     // Through the trap: the platform holds further presses while we close.
     Ending(intro);
   }
-  // Falling through leaves the trap on, so a matching press during the
-  // closing sequence starts it again from its first step.
-  for (;;) {
-    try {
-      Ending(intro);
-    } catch (const pc::KeyTrapSignal&) {
-    }
-  }
+  EndingFallenInto(intro);
 }

@@ -32,5 +32,8 @@ void StartIntro(Humdrome& intro);
 // The closing sequence; it ends the program.
 [[noreturn]] void Ending(Humdrome& intro);
 
+// Ending reached by falling through the sequence, with the trap still on.
+[[noreturn]] void EndingFallenInto(Humdrome& intro);
+
 // The program's entry routine: it never returns, it ends in Ending.
 void IntroMain();
