@@ -90,6 +90,19 @@ class SdlBackendTest : public ::testing::Test {
   std::unique_ptr<pc::Machine> machine_;
 };
 
+TEST(SdlBackendOpen, FailsWithSdlsReasonWhenNoDriverStarts) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::string error;
+  auto backend = pc::SdlBackend::Open("platform test", error);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_EQ(backend, nullptr);
+  EXPECT_FALSE(error.empty());
+  // SDL was shut down again: a later window opens normally.
+  error.clear();
+  backend = pc::SdlBackend::Open("platform test", error);
+  EXPECT_NE(backend, nullptr) << error;
+}
+
 TEST_F(SdlBackendTest, ClockRunsOnRealTimeFromTheOpening) {
   const int64_t t0 = backend_->Now();
   EXPECT_GE(t0, 0);

@@ -264,6 +264,9 @@ bool SdlWindow::Start(std::string_view title, std::string& error) {
     return false;
   }
   sdlStarted_ = true;
+  // Characters come from the machine's own keyboard tables, never from the
+  // host's input method.
+  SDL_StopTextInput();
   const std::string name(title);
   window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                              kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
