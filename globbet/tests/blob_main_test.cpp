@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <vector>
 
 #include "globbet/globbet.h"
@@ -21,12 +20,21 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The number on the transcript's only line.
+// The number on the transcript's only line, printed as a blank, the digits
+// and a blank; -1 when the transcript is anything else.
 int PrintedRate(const std::string& transcript) {
-  std::smatch m;
-  const std::regex line("^ (\\d+) \r?\n$");
-  if (!std::regex_match(transcript, m, line)) return -1;
-  return std::stoi(m[1]);
+  std::string line = transcript;
+  if (line.ends_with("\r\n")) {
+    line.resize(line.size() - 2);
+  } else if (line.ends_with("\n")) {
+    line.resize(line.size() - 1);
+  } else {
+    return -1;
+  }
+  if (line.size() < 3 || line.front() != ' ' || line.back() != ' ') return -1;
+  const std::string digits = line.substr(1, line.size() - 2);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
 }
 
 class BlobMainTest : public ::testing::Test {
