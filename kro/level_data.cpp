@@ -98,19 +98,24 @@ namespace {
 bool InGrid(int32_t cellX, int32_t cellY) {
   return cellX >= 0 && cellX <= GRID_LAST && cellY >= 0 && cellY <= GRID_LAST;
 }
+// The grids are read for every ray step; InGrid has checked the cell, so
+// the element is read straight (x varies fastest).
+int16_t Read(const pc::DimArray2<int16_t>& grid, int32_t cellX, int32_t cellY) {
+  return grid.Data()[cellY * (GRID_LAST + 1) + cellX];
+}
 }  // namespace
 
 // A dash or a long walk step can carry the walker past the wall ring; the
 // cells out there behave as wall, so the stop tests send it back and every
 // ray that leaves the grids ends at once.
 int16_t KindAt(const Kro& k, int32_t cellX, int32_t cellY) {
-  return InGrid(cellX, cellY) ? k.cellKind(cellX, cellY) : WALL_KIND;
+  return InGrid(cellX, cellY) ? Read(k.cellKind, cellX, cellY) : WALL_KIND;
 }
 int16_t ColorAt(const Kro& k, int32_t cellX, int32_t cellY) {
-  return InGrid(cellX, cellY) ? k.cellColor(cellX, cellY) : WALL_COLOR;
+  return InGrid(cellX, cellY) ? Read(k.cellColor, cellX, cellY) : WALL_COLOR;
 }
 int16_t HeightAt(const Kro& k, int32_t cellX, int32_t cellY) {
-  return InGrid(cellX, cellY) ? k.cellHeight(cellX, cellY) : WALL_HEIGHT;
+  return InGrid(cellX, cellY) ? Read(k.cellHeight, cellX, cellY) : WALL_HEIGHT;
 }
 
 }  // namespace kro
