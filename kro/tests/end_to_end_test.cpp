@@ -119,7 +119,9 @@ TEST_F(EndToEndTest, WalkTurnJumpDashStripWidthAndHorizon) {
       "before input 1 type \"3\\r\"\n"
       "before input 2 type \"3\\r\"\n"
       "after port60 15 capture landed\n"
-      "before port60 16 hold up\n"
+      "before port60 16 key p\n"
+      "after port60 17 capture dashed\n"
+      "before port60 18 hold up\n"
       "before port60 30 release up\n"
       "after port60 30 capture walked\n"
       "before port60 31 hold left\n"
@@ -127,8 +129,6 @@ TEST_F(EndToEndTest, WalkTurnJumpDashStripWidthAndHorizon) {
       "after port60 45 capture turned\n"
       "before port60 46 key a\n"
       "after port60 52 capture jumping\n"
-      "before port60 80 key p\n"
-      "after port60 81 capture dashed\n"
       "before port60 82 hold kpminus\n"
       "before port60 90 release kpminus\n"
       "after port60 91 capture coarse\n"
@@ -148,10 +148,11 @@ TEST_F(EndToEndTest, WalkTurnJumpDashStripWidthAndHorizon) {
   const auto landed = Screen("landed"), walked = Screen("walked"), turned = Screen("turned"),
              jumping = Screen("jumping"), dashed = Screen("dashed"), coarse = Screen("coarse"),
              fine = Screen("fine"), lookUp = Screen("lookup"), lookDown = Screen("lookdown");
-  EXPECT_NE(landed, walked);
+  // Each key changed the view: standing still, nothing else would.
+  EXPECT_NE(landed, dashed);
+  EXPECT_NE(dashed, walked);
   EXPECT_NE(walked, turned);
   EXPECT_NE(turned, jumping);
-  EXPECT_NE(jumping, dashed);
   // Width 5 + 8 frames of keypad minus, then 18 frames of plus down to the clamp at 1.
   EXPECT_EQ(StripWidth(landed), 5);
   EXPECT_EQ(StripWidth(coarse), 13);
