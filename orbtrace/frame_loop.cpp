@@ -67,18 +67,23 @@ float FrameRate(int32_t frames, float startTime, float now) {
   return static_cast<float>(frames / elapsed);
 }
 
+std::string ShowNextFrame(Orbtrace& tracer) {
+  tracer.frameImage.Clear();
+  MoveSpheres(tracer);
+  TraceGrid(tracer);
+  if (tracer.antialias != 0) SmoothImage(tracer);
+  std::string key = pc::InKey();
+  // The clear zeroed the header too.
+  tracer.frameImage(0) = 2560;
+  tracer.frameImage(1) = FRAME_HEIGHT;
+  pc::DrawImageBlock(0, 0, tracer.frameImage.BytesFrom(0));
+  tracer.frameCount = pc::Add32(tracer.frameCount, 1);
+  return key;
+}
+
 void RunFrames(Orbtrace& tracer) {
-  for (;;) {
-    tracer.frameImage.Clear();
-    MoveSpheres(tracer);
-    TraceGrid(tracer);
-    if (tracer.antialias != 0) SmoothImage(tracer);
-    const std::string key = pc::InKey();
-    tracer.frameImage(0) = 2560;
-    tracer.frameImage(1) = FRAME_HEIGHT;
-    pc::DrawImageBlock(0, 0, tracer.frameImage.BytesFrom(0));
-    tracer.frameCount = pc::Add32(tracer.frameCount, 1);
-    if (key == "\x1b") break;
+  // Only a plain Esc ends the loop; extended keys have a zero first.
+  while (ShowNextFrame(tracer) != "\x1b") {
   }
 
   tracer.framesPerSecond = FrameRate(tracer.frameCount, tracer.startTime, pc::Timer());

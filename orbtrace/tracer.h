@@ -109,6 +109,8 @@ void CreateSpheres(Orbtrace& tracer);
 
 // The frame loop and the exit; RunFrames ends the program.
 void RunFrames(Orbtrace& tracer);
+// One pass of the loop: the frame traced, the key read, the frame shown.
+std::string ShowNextFrame(Orbtrace& tracer);
 void MoveSpheres(Orbtrace& tracer);
 void TraceGrid(Orbtrace& tracer);
 void SmoothImage(Orbtrace& tracer);

@@ -1,1 +1,86 @@
-int main() {}
+// Frames per second of the tracer's frame loop on the headless machine, both
+// builds, 1, 10 and 50 spheres, smoothing off and on, next to the yardstick of
+// clearing and copying one 64,000-byte frame measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "orbtrace/tracer.h"
+#include "platform/testing.h"
+
+namespace {
+
+using namespace orbtrace;
+
+// Seconds for one clear and copy of a 64,000-byte frame.
+double YardstickSeconds() {
+  static const double seconds = [] {
+    std::vector<uint8_t> frame(64000), screen(64000);
+    const int rounds = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+      std::memset(frame.data(), 0, frame.size());
+      benchmark::DoNotOptimize(frame.data());
+      std::memcpy(screen.data(), frame.data(), frame.size());
+      benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+  }();
+  return seconds;
+}
+
+template <const BuildSettings& build>
+void BM_Frame(benchmark::State& state) {
+  pc::HeadlessScope scope("clock 45000.0");
+  Orbtrace tracer(build);
+  AllocateFrameImage(tracer);
+  FillSquareTable(tracer);
+  if (build.middleTerm == MiddleTerm::kTableSums) {
+    FillZTable(tracer);
+    FillProductTable(tracer);
+  }
+  tracer.sphereCount = static_cast<int16_t>(state.range(0));
+  tracer.antialias = static_cast<float>(state.range(1));
+  AllocateSpheres(tracer);
+  tracer.shadeScale = build.shadeScale;
+  tracer.shadeBase = build.shadeBase;
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  CreateSpheres(tracer);
+  tracer.lightPosition = build.lightPosition;
+  tracer.eyePosition = {0, 0, EYE_Z};
+  for (auto _ : state) benchmark::DoNotOptimize(ShowNextFrame(tracer));
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // Yardsticks per frame: how many clear-and-copy frames one traced frame costs.
+  state.counters["frame_over_yardstick"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * YardstickSeconds(),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Scenes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"spheres", "smooth"});
+  for (int spheres : {1, 10, 50})
+    for (int smooth : {0, 1}) b->Args({spheres, smooth});
+  b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK_TEMPLATE(BM_Frame, kOrbtraceBuild)->Apply(Scenes);
+BENCHMARK_TEMPLATE(BM_Frame, kOrbtrace2Build)->Apply(Scenes);
+
+void BM_Yardstick_ClearAndCopyFrame(benchmark::State& state) {
+  std::vector<uint8_t> frame(64000), screen(64000);
+  for (auto _ : state) {
+    std::memset(frame.data(), 0, frame.size());
+    benchmark::DoNotOptimize(frame.data());
+    std::memcpy(screen.data(), frame.data(), frame.size());
+    benchmark::ClobberMemory();
+  }
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Yardstick_ClearAndCopyFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
