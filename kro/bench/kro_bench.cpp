@@ -20,7 +20,7 @@ double yardstickNs = 0;
 double MeasureYardstick() {
   std::vector<uint8_t> frame(64000), screen(64000);
   std::vector<double> runs;
-  for (int r = 0; r < 7; ++r) {
+  for (int r = 0; r < 9; ++r) {  // the first two warm the caches and the clock up
     const int reps = 20000;
     const auto t0 = Clock::now();
     for (int i = 0; i < reps; ++i) {
@@ -32,6 +32,7 @@ double MeasureYardstick() {
     }
     runs.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / reps);
   }
+  runs.erase(runs.begin(), runs.begin() + 2);
   std::sort(runs.begin(), runs.end());
   return runs[runs.size() / 2];
 }
