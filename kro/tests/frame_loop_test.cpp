@@ -90,6 +90,26 @@ TEST_F(FrameLoopTest, HeadingWrapsByLastAngleOnce) {
   }
 }
 
+TEST_F(FrameLoopTest, HeadingsLeftOutsideTheTablesByLargeTurnsStillReadInside) {
+  Start(1000, 1);  // a turn step of 5,000: one wrap cannot bring it back
+  Land();
+  Hold(SCAN_RIGHT);
+  ASSERT_TRUE(RunFrame(k));
+  EXPECT_EQ(k.heading, 450 + 5000 - 1795);
+  Release(SCAN_RIGHT);
+  Hold(SCAN_UP);
+  const int32_t x0 = k.posX, y0 = k.posY;
+  // The step reads the tables at 3655 as at 3655 - 2 x 1795 = 65.
+  EXPECT_EQ(pc::ErrorStopMessage([&] { ASSERT_TRUE(RunFrame(k)); }), "");
+  EXPECT_EQ(k.posX, x0 - k.cosineTable(65));
+  EXPECT_EQ(k.posY, y0 - k.sineTable(65));
+  Release(SCAN_UP);
+  for (int f = 0; f < 20; ++f) {
+    Hold(f % 2 ? SCAN_LEFT : SCAN_RIGHT);
+    EXPECT_EQ(pc::ErrorStopMessage([&] { ASSERT_TRUE(RunFrame(k)); }), "") << "frame " << f;
+  }
+}
+
 TEST_F(FrameLoopTest, HeldArrowKeysWalkAlongTheHeadingAndNegativeAnswersReverseThem) {
   Start(1, 2);
   Land();
