@@ -52,6 +52,24 @@ std::vector<float> TextCoverage(const std::string& text, int sx, int sy, int w, 
   return cover;
 }
 
+// Thickens the strokes by a pixel up and down, and sideways by `across`
+// (0 for narrow letters, whose gaps would close), so the letters carry more
+// of the fire's heat.
+std::vector<float> Dilate(const std::vector<float>& in, int w, int h, int across) {
+  std::vector<float> out(in.size(), 0.0f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float v = 0.0f;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -across; dx <= across; ++dx) {
+          const int xx = x + dx, yy = y + dy;
+          if (xx >= 0 && xx < w && yy >= 0 && yy < h) v = std::max(v, in[static_cast<size_t>(yy) * w + xx]);
+        }
+      out[static_cast<size_t>(y) * w + x] = v;
+    }
+  return out;
+}
+
 // A small box blur: softens the square steps of the enlarged font.
 std::vector<float> Blur(const std::vector<float>& in, int w, int h, int radius) {
   std::vector<float> out(in.size(), 0.0f);
@@ -74,7 +92,9 @@ std::vector<float> Blur(const std::vector<float>& in, int w, int h, int radius) 
 // top of each letter) inside a faint glow, so the fire shows them well under
 // any of the ramps.
 std::vector<uint8_t> TitlePicture(const std::string& text, int sx, int sy) {
-  const std::vector<float> letters = Blur(TextCoverage(text, sx, sy, TITLE_W, TITLE_H), TITLE_W, TITLE_H, 1);
+  const std::vector<float> letters =
+      Blur(Dilate(TextCoverage(text, sx, sy, TITLE_W, TITLE_H), TITLE_W, TITLE_H, sx >= 3 ? 1 : 0),
+           TITLE_W, TITLE_H, 1);
   const std::vector<float> glow = Blur(letters, TITLE_W, TITLE_H, 3);
   const int top = (TITLE_H - 8 * sy) / 2;
   std::vector<uint8_t> data;
