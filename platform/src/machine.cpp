@@ -113,8 +113,16 @@ void Machine::ReleaseKey(uint8_t scan, bool extended) {
     case kScanRightShift:
       if (!extended) { k.rightShift = false; k.shiftFlags &= ~0x01; }
       break;
-    case kScanCtrl: k.ctrl = false; k.shiftFlags &= ~0x04; break;
-    case kScanAlt: k.alt = false; k.shiftFlags &= ~0x08; break;
+    // Ctrl and Alt come in pairs (the right ones extended): the flag stays
+    // while the other key of the pair is still down.
+    case kScanCtrl:
+      k.ctrl = held_[kScanCtrl] || held_[128 + kScanCtrl];
+      if (!k.ctrl) k.shiftFlags &= ~0x04;
+      break;
+    case kScanAlt:
+      k.alt = held_[kScanAlt] || held_[128 + kScanAlt];
+      if (!k.alt) k.shiftFlags &= ~0x08;
+      break;
     default: break;
   }
 }

@@ -49,8 +49,12 @@ TEST(Keyboard, ShiftStateByteFollowsTheKeys) {
   EXPECT_EQ(pc::ReadShiftFlags(), 0x0F);
   m.ReleaseKey(pc::kScanLeftShift, false);
   m.ReleaseKey(pc::kScanRightShift, false);
+  m.PressKey(pc::kScanCtrl, true);  // right Ctrl as well
   m.ReleaseKey(pc::kScanCtrl, false);
+  EXPECT_EQ(pc::ReadShiftFlags(), 0x0C);  // still held by the right one
+  m.ReleaseKey(pc::kScanCtrl, true);
   m.ReleaseKey(pc::kScanAlt, false);
+  EXPECT_EQ(pc::ReadShiftFlags(), 0x00);
   m.PressKey(pc::kScanCapsLock, false);
   m.PressKey(pc::kScanCapsLock, false);  // a held lock key repeats without toggling
   m.ReleaseKey(pc::kScanCapsLock, false);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -268,8 +269,13 @@ bool SdlWindow::Start(std::string_view title, std::string& error) {
   // host's input method.
   SDL_StopTextInput();
   const std::string name(title);
-  window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                             kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // A driver without a display (dummy, offscreen) still scales every
+  // presentation in software; nobody sees that window, so keep it small.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool unseen = driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             unseen ? 320 : kDefaultWidth, unseen ? 240 : kDefaultHeight,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
