@@ -190,3 +190,27 @@ TEST_F(BlobSceneTest, EveryTenthFrameDrawsEightNewSpeeds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BlobScrollerAcrossMidnight, PacingKeepsItsRateWhenTheClockFallsBackToZero) {
+  pc::HeadlessScope scope("clock 86380.0\nlimit 120");
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  BlobScrollerScene();
+  // 1,600 frames at 25 a second and the wipe: about 64 s, not a day.
+  EXPECT_GT(scope.Now(), 63000000000LL);
+  EXPECT_LT(scope.Now(), 66000000000LL);
+  EXPECT_LT(pc::Timer(), 60.0f);
+}
+
+TEST(BlobScrollerScene, KeyEndsItAfterThatFrameAndTheWipeLeavesBlack) {
+  pc::HeadlessScope scope("after put 50 key a");
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  BlobScrollerScene();
+  EXPECT_LT(scope.Now(), 3000000000LL);  // 50 frames at 25 a second and the wipe
+  EXPECT_GT(scope.Now(), 2000000000LL);
+  for (const uint8_t pixel : scope.machine().video.pixels) ASSERT_EQ(pixel, 0);
+  EXPECT_TRUE(pc::InKey().empty());  // the key was read
+}
+
+}  // namespace

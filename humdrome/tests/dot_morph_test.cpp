@@ -316,3 +316,21 @@ TEST_F(DotMorphTest, PaletteIsBlueThenBlueToWhite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DotMorphAcrossMidnight, PacingKeepsItsRateWhenTheClockFallsBackToZero) {
+  pc::HeadlessScope scope("clock 86399.99\nlimit 120");
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  TrigTables tables;
+  BuildTables(tables);
+  const int64_t start = scope.Now();
+  DotMorphScene(tables);
+  // 1,613 frames at 25 a second: about 64.5 s, not a day.
+  EXPECT_GT(scope.Now() - start, 64000000000LL);
+  EXPECT_LT(scope.Now() - start, 66000000000LL);
+  // It leaves its last frame (black by then) and its palette.
+  EXPECT_EQ(scope.machine().dac.levels[3 * 64 + 2], 63);
+}
+
+}  // namespace

@@ -177,3 +177,21 @@ TEST_F(GoodbyeSceneTest, TextCrossesTheRingQuadrantAndIsGoneFromFrame216) {
 }
 
 }  // namespace
+
+namespace {
+
+void GoodbyeOnly() {
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  GoodbyeRingsScene();
+}
+
+TEST(GoodbyeAcrossMidnight, PacingKeepsItsRateWhenTheClockFallsBackToZero) {
+  pc::HeadlessScope scope("clock 86390.0\nlimit 60");
+  GoodbyeOnly();
+  // 296 frames at 20 a second: about 14.8 s, not a day.
+  EXPECT_GT(scope.Now(), 14000000000LL);
+  EXPECT_LT(scope.Now(), 16000000000LL);
+  EXPECT_LT(pc::Timer(), 10.0f);  // the clock did pass midnight
+}
+
+}  // namespace
