@@ -49,7 +49,7 @@ TEST_F(GlyphScrollerTest, RunningColourClimbsFallsAndReversesAt232And24) {
     expected.push_back(colour);
   }
   for (int i = 0; i < 70; ++i) EXPECT_EQ(CapturedColour(scroller, i), expected[i]) << "character " << i + 1;
-  // The Part's own landmarks, counted from 1.
+  // The landmarks of the climb and the fall, counted from 1.
   EXPECT_EQ(CapturedColour(scroller, 0), 40);
   EXPECT_EQ(CapturedColour(scroller, 24), 232);
   EXPECT_EQ(CapturedColour(scroller, 25), 224);
