@@ -203,3 +203,16 @@ TEST(FirePicture, FileErrorsStopBeforeTheFirstFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FirePicture, PacingAcrossMidnightNeverStalls) {
+  WritePictureFile("test_fire_bright.bsv", 255);
+  pc::HeadlessScope scope("clock 86395.0\nlimit 60");
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  const int64_t before = scope.Now();
+  ShowFirePicture("test_fire_bright.bsv", 64, 384);
+  EXPECT_NEAR(static_cast<double>(scope.Now() - before) / 1e9, 384 * 0.0264, 0.1);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/pc.h"
@@ -131,6 +132,73 @@ TEST(GreenScrollScene, EndsBlackAndClearAndLeavesKeysWaiting) {
       if (entry >= 128) ASSERT_LE(std::abs(shown - loaded(entry, colour)), 6) << entry;
       else ASSERT_EQ(shown, entry / 2) << entry;
     }
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the scene in a folder of its own with the files `write` puts there.
+template <class F>
+void InFolder(const char* name, F&& body) {
+  const fs::path home = fs::current_path();
+  const fs::path dir = home / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  body();
+  fs::current_path(home);
+}
+
+std::vector<uint8_t> Strip(int blocks, uint8_t colour, size_t extra = 0) {
+  std::vector<uint8_t> data;
+  for (int c = 0; c < blocks; ++c) {
+    data.insert(data.end(), {8, 0, 200, 0});
+    data.insert(data.end(), 200, colour);
+  }
+  data.insert(data.end(), extra, 0xEE);
+  return data;
+}
+
+TEST(GreenScrollScene, ShortAndOversizedFilesNeitherStopNorOverrun) {
+  InFolder("test_green_files", [] {
+    // 321 blocks' worth and more: beyond the 65,534 bytes of room.
+    ASSERT_TRUE(pc::WriteWholeFile("Green1.bsv", pc::MakeMemoryImage(Strip(320, 40, 65535 - 65280))));
+    // 100 blocks only: the other columns are zero words and draw nothing.
+    ASSERT_TRUE(pc::WriteWholeFile("Green2.bsv", pc::MakeMemoryImage(Strip(100, 50))));
+    // 2,000 bytes for a room of 1,538.
+    ASSERT_TRUE(pc::WriteWholeFile("Palette.bsv", pc::MakeMemoryImage(std::vector<uint8_t>(2000, 20))));
+    pc::HeadlessScope scope("after put 51040 capture slid_in\nlimit 120");
+    pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+    EXPECT_EQ(pc::ErrorStopMessage([] { GreenScrollScene(); }), "");
+    for (uint8_t p : pc::VideoMemory()) ASSERT_EQ(p, 0);
+    std::vector<uint8_t> slid = pc::ReadWholeFile("slid_in.idx");
+    ASSERT_EQ(slid.size(), 64768u);
+    EXPECT_EQ(slid[0], 0);            // column 0 is still black
+    EXPECT_EQ(slid[320 * 100 + 1], 40);
+  });
+}
+
+TEST(GreenScrollScene, PacingAcrossMidnightNeverStalls) {
+  pc::HeadlessScope scope("clock 86390.0\nlimit 120");
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  const int64_t before = scope.Now();
+  GreenScrollScene();
+  EXPECT_LT(static_cast<double>(scope.Now() - before) / 1e9, 37.0);
+}
+
+TEST(GreenScrollScene, MissingFileStopsBeforeAnythingIsDrawn) {
+  InFolder("test_green_missing", [] {
+    ASSERT_TRUE(pc::WriteWholeFile("Green1.bsv", pc::MakeMemoryImage(Strip(320, 40))));
+    pc::HeadlessScope scope;
+    pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+    auto video = pc::VideoMemory();
+    std::fill(video.begin(), video.end(), 3);
+    EXPECT_EQ(pc::ErrorStopMessage([] { GreenScrollScene(); }), "File not found");
+    for (uint8_t p : pc::VideoMemory()) ASSERT_EQ(p, 3);
+  });
 }
 
 }  // namespace

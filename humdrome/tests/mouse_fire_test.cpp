@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/pc.h"
@@ -204,6 +205,61 @@ TEST(MouseFireScene, WithoutAKeyItShowsAThousandFrames) {
   }
   EXPECT_GT(lit, 5000);  // the fire and the dots' trails
   EXPECT_LE(top, 127);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> PathWords(int points, int value) {
+  std::vector<uint8_t> data;
+  for (int n = 0; n < points; ++n) data.insert(data.end(), {static_cast<uint8_t>(value), 0});
+  return data;
+}
+
+TEST(MouseFireScene, ShortAndOversizedPathFiles) {
+  const fs::path home = fs::current_path();
+  const fs::path dir = home / "test_mouse_files";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  // 1,500 points for a table of 1,000, and 500 points only.
+  ASSERT_TRUE(pc::WriteWholeFile("MouseX.bsv", pc::MakeMemoryImage(PathWords(1500, 200))));
+  ASSERT_TRUE(pc::WriteWholeFile("MouseY.bsv", pc::MakeMemoryImage(PathWords(500, 150))));
+  {
+    pc::HeadlessScope scope;
+    pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+    MouseFire scene;
+    StartMouseFire(scene);
+    EXPECT_EQ(scene.pathX(999), 200);
+    EXPECT_EQ(scene.pathY(499), 150);
+    EXPECT_EQ(scene.pathY(500), 0);
+    // Past the recorded points the path point is (200, 0) and the dots end
+    // up held against the top edge by the clamp.
+    for (int32_t step = 0; step < PATH_LENGTH; ++step) MoveDots(scene, scene.pathX(step), scene.pathY(step));
+    for (int i = 0; i < DOT_COUNT; ++i) EXPECT_LE(scene.dotY(i), 30) << i;
+  }
+  fs::current_path(home);
+}
+
+TEST(MouseFireScene, PathsOfZerosHoldTheDotsInTheCorner) {
+  pc::HeadlessScope scope;
+  MouseFire scene;
+  scene.dotX.Allocate(0, DOT_COUNT - 1);
+  scene.dotY.Allocate(0, DOT_COUNT - 1);
+  scene.dotVX.Allocate(0, DOT_COUNT - 1);
+  scene.dotVY.Allocate(0, DOT_COUNT - 1);
+  for (int i = 0; i < DOT_COUNT; ++i) {
+    scene.dotX(i) = 3 * i + 10;
+    scene.dotY(i) = 190 - i;
+  }
+  for (int step = 0; step < 2000; ++step) MoveDots(scene, 0, 0);
+  for (int i = 0; i < DOT_COUNT; ++i) {
+    EXPECT_EQ(scene.dotX(i), 1) << i;
+    EXPECT_EQ(scene.dotY(i), 1) << i;
+  }
 }
 
 }  // namespace
