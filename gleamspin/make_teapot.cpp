@@ -75,8 +75,8 @@ void AddBody(Model& m, int segments) {
       {0.56, 0.00}, {0.80, 0.07}, {0.95, 0.24}, {1.00, 0.44},  // belly
       {0.96, 0.64}, {0.84, 0.81}, {0.68, 0.93},                // shoulder, rim
       {0.56, 0.99}, {0.38, 1.08},                              // lid
-      {0.11, 1.14}, {0.17, 1.24},                              // knob
-      {0.00, 1.29},                                            // top centre
+      {0.11, 1.13}, {0.16, 1.20},                              // knob
+      {0.00, 1.28},                                            // top centre
   };
   const int n = static_cast<int>(profile.size());
   // The outward normal of the profile at each point, from its neighbours.
@@ -159,19 +159,23 @@ void AddMouth(Model& m, const Curve& curve, const std::vector<int>& rim, double 
   for (int s = 0; s < sides; ++s) m.Triangle(centre, rim[s], rim[(s + 1) % sides]);
 }
 
+// The spinner orders faces by depth with a pass that leaves its nearer half
+// only roughly sorted, close to the file's order; it draws from the far end,
+// so faces late in the file tend to be drawn first.  The body comes last, so
+// that a spout or handle in front of it is drawn over it.
 Model BuildTeapot() {
   Model m;
-  AddBody(m, 14);
-
   const Curve spout{{0.78, 1.32, 1.42, 1.74}, {0.30, 0.28, 0.84, 1.07}};
   const std::vector<int> mouth = AddTube(
-      m, spout, 6, 8, [](double t) { return 0.23 - 0.14 * t; },
+      m, spout, 5, 8, [](double t) { return 0.23 - 0.14 * t; },
       [](double t) { return 0.23 - 0.14 * t; });
   AddMouth(m, spout, mouth, 0.05);
 
   const Curve handle{{-0.74, -1.55, -1.58, -0.90}, {0.86, 1.02, 0.22, 0.27}};
   AddTube(
-      m, handle, 9, 6, [](double) { return 0.12; }, [](double) { return 0.07; });
+      m, handle, 8, 8, [](double) { return 0.12; }, [](double) { return 0.07; });
+
+  AddBody(m, 14);
   return m;
 }
 

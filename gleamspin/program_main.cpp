@@ -155,8 +155,10 @@ int16_t VertexShade(const Point3f& normal, const float lightDir[3]) {
   return shade;
 }
 
+// The order runs from near to far: drawn from its far end, a nearer face
+// ends on top of a farther one where two front faces overlap.
 void DrawModel(Gleamspin& g) {
-  for (int p = 1; p <= g.faceCount; ++p) {
+  for (int p = g.faceCount; p >= 1; --p) {
     const FaceCorners& c = g.faceIndex(g.faceOrder(p));
     const ScreenPoint& a = g.screenPoint(c.a);
     const ScreenPoint& b = g.screenPoint(c.b);

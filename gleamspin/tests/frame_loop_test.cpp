@@ -1,1 +1,198 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "fixtures.h"
+
+namespace gleamspin {
+namespace {
+
+TEST(AdvanceSpin, AnglesPass360ByTheirRemainderAnd360StaysAFrame) {
+  Gleamspin g;
+  AdvanceSpin(g);
+  EXPECT_EQ(g.angX, 2);
+  EXPECT_EQ(g.angY, 6);
+  EXPECT_EQ(g.angZ, 1);
+  g.angX = 358, g.angY = 354, g.angZ = 359;
+  AdvanceSpin(g);
+  EXPECT_EQ(g.angX, 360);
+  EXPECT_EQ(g.angY, 360);
+  EXPECT_EQ(g.angZ, 360);
+  AdvanceSpin(g);
+  EXPECT_EQ(g.angX, 2);
+  EXPECT_EQ(g.angY, 6);
+  EXPECT_EQ(g.angZ, 1);
+}
+
+TEST(DriftCamera, FirstFrameUsesPhases1And2) {
+  pc::HeadlessScope scope;
+  auto g = testing::SceneReady();
+  DriftCamera(*g);
+  EXPECT_EQ(g->wobblePhaseX, 1);
+  EXPECT_EQ(g->wobblePhaseY, 2);
+  EXPECT_EQ(g->camX, 0);  // round(6 x sin 1 degree)
+  EXPECT_EQ(g->camY, 6);  // round(6 x cos 2 degrees)
+  g->wobblePhaseX = 719;
+  g->wobblePhaseY = 718;
+  DriftCamera(*g);
+  EXPECT_EQ(g->wobblePhaseX, 0);
+  EXPECT_EQ(g->wobblePhaseY, 0);
+}
+
+class OneVertex : public ::testing::Test {
+ protected:
+  void Turn(Point3i vertex, Point3f normal, int16_t ax, int16_t ay, int16_t az) {
+    g->vertexCount = 1;
+    g->modelVertex(1) = vertex;
+    g->vertexNormal(1) = normal;
+    g->angX = ax, g->angY = ay, g->angZ = az;
+    TurnAndProjectModel(*g);
+  }
+  pc::HeadlessScope scope;
+  std::unique_ptr<Gleamspin> g = testing::SceneReady();
+};
+
+TEST_F(OneVertex, EachStageIsRoundedBeforeTheNext) {
+  Turn({0, 1, 0}, {0, 1, 0}, 45, 45, 0);
+  // Rounded stages: y1 = 1, z1 = -1, x2 = 1, z2 = -1 (unrounded: 0.5, 0.71, -0.5).
+  EXPECT_EQ(g->rotatedVertex(1).x, 1);
+  EXPECT_EQ(g->rotatedVertex(1).y, 1);
+  EXPECT_EQ(g->rotatedVertex(1).z, -1);
+  // round(1 x -1000 / (-1000 + 1)) = 1, plus the centre.
+  EXPECT_EQ(g->screenPoint(1).sx, 161);
+  EXPECT_EQ(g->screenPoint(1).sy, 101);
+  // The normal turns without rounding.
+  EXPECT_NEAR(g->rotatedNormal(1).x, 0.5, 1e-4);
+  EXPECT_NEAR(g->rotatedNormal(1).y, std::sqrt(0.5), 1e-4);
+  EXPECT_NEAR(g->rotatedNormal(1).z, -0.5, 1e-4);
+}
+
+TEST_F(OneVertex, PerspectiveEnlargesNearPoints) {
+  Turn({100, -50, -200}, {}, 0, 0, 0);
+  EXPECT_EQ(g->screenPoint(1).sx, 160 + 125);  // 100 x 1000 / 800
+  EXPECT_EQ(g->screenPoint(1).sy, 100 - 62);   // -62.5 rounds to even
+}
+
+TEST_F(OneVertex, AVertexOnTheEyesPlaneStops) {
+  EXPECT_EQ(pc::ErrorStopMessage([&] { Turn({0, 0, -1000}, {}, 0, 0, 0); }), "Division by zero");
+}
+
+TEST(OrderFaces, EachPassStartsAtItsOwnPosition) {
+  pc::HeadlessScope scope;
+  Gleamspin g;
+  const int16_t z[] = {7, 15, 23, 9, 27, 3, 21, 11};
+  g.vertexCount = g.faceCount = 8;
+  for (int f = 1; f <= 8; ++f) {
+    g.rotatedVertex(f) = Point3i{0, 0, z[f - 1]};
+    g.faceIndex(f) = FaceCorners{static_cast<int16_t>(f), static_cast<int16_t>(f), static_cast<int16_t>(f)};
+  }
+  OrderFaces(g);
+  const int16_t depth[] = {21, 27, 9, 33, 45, 63, 69, 81};
+  const int16_t order[] = {1, 4, 6, 8, 2, 7, 3, 5};
+  for (int p = 1; p <= 8; ++p) {
+    EXPECT_EQ(g.faceDepth(p), depth[p - 1]) << p;
+    EXPECT_EQ(g.faceOrder(p), order[p - 1]) << p;
+  }
+}
+
+TEST(OrderFaces, DepthSumsWrapAt16Bits) {
+  pc::HeadlessScope scope;
+  Gleamspin g;
+  g.vertexCount = 3;
+  g.faceCount = 1;
+  g.rotatedVertex(1).z = 20000;
+  g.rotatedVertex(2).z = 20000;
+  g.rotatedVertex(3).z = -7000;
+  g.faceIndex(1) = FaceCorners{1, 2, 3};
+  OrderFaces(g);
+  EXPECT_EQ(g.faceDepth(1), -32536);
+}
+
+struct FacingCase {
+  int16_t x1, y1, x2, y2, x3, y3;
+  bool drawn;
+};
+
+TEST(FaceTurnedToEye, CountsTheLow16BitsOfEachProduct) {
+  for (const FacingCase& c : {
+           FacingCase{0, 0, 0, 10, 10, 0, true},     // turned to the eye
+           FacingCase{0, 0, 10, 0, 0, 10, false},    // the same face seen from behind
+           FacingCase{0, 0, 5, 5, 10, 10, false},    // edge-on: on one line
+           FacingCase{7, 7, 7, 7, 7, 7, false},      // one point
+           FacingCase{250, 0, 50, 200, 50, 0, true}  // 200 x 200 wraps to -25536
+       }) {
+    EXPECT_EQ(FaceTurnedToEye(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3), c.drawn)
+        << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " " << c.x3 << "," << c.y3;
+  }
+}
+
+TEST(VertexShade, ScaledOffsetAndClamped) {
+  const float light[3] = {-0.1054092f, -0.5270463f, -0.8432740f};
+  EXPECT_EQ(VertexShade({0, 0, 0}, light), 70);
+  EXPECT_EQ(VertexShade({0, -1, 0}, light), 204);  // 134.4 + 70
+  EXPECT_EQ(VertexShade({1, 0, 0}, light), 43);    // -26.9 + 70
+  EXPECT_EQ(VertexShade({-0.1054092f, -0.5270463f, -0.8432740f}, light), 255);
+  EXPECT_EQ(VertexShade({0.1054092f, 0.5270463f, 0.8432740f}, light), 33);
+}
+
+TEST(FrameRate, FramesOverTheClocksSeconds) {
+  EXPECT_EQ(FrameRate(200, 0.16479492f), 1214);
+  EXPECT_EQ(FrameRate(5, 2.0f), 2);  // 2.5 rounds to even
+  EXPECT_EQ(FrameRate(7, 2.0f), 4);  // 3.5 rounds to even
+  // No clock step seen: counted as one step of 1/18.2 s, never a division by 0.
+  EXPECT_EQ(FrameRate(1, 0.0f), 18);
+  EXPECT_EQ(FrameRate(10, 0.0f), 182);
+  EXPECT_EQ(FrameRate(10, -3.0f), 182);
+  EXPECT_EQ(FrameRate(0, 0.0f), 0);
+  EXPECT_EQ(FrameRate(100000000, 1.0f), 32767);
+}
+
+TEST(RunFrame, BKeyStepsTheFilterAndEscEndsTheLoop) {
+  pc::HeadlessScope scope(
+      "before poll 1 key b\nbefore poll 2 key x\nbefore poll 3 key B\nbefore poll 4 key b\n"
+      "before poll 5 key b\nbefore poll 6 key esc\n");
+  auto g = std::make_unique<Gleamspin>();
+  SetUpProgram(*g);
+  const int16_t modes[] = {1, 1, 2, 3, 0};
+  for (int16_t expected : modes) {
+    EXPECT_FALSE(RunFrame(*g));
+    EXPECT_EQ(g->effectMode, expected);
+  }
+  EXPECT_TRUE(RunFrame(*g));
+  EXPECT_EQ(g->frameCount, 6);
+  // The first frame used the first drift, floor angle and spin.
+  EXPECT_EQ(g->floorAngle, 30);
+  EXPECT_EQ(g->angX, 12);
+  // The frame shown is the frame image's pixels.
+  const auto video = pc::VideoMemory();
+  EXPECT_TRUE(std::equal(video.begin(), video.end(), g->Pixels()));
+  EXPECT_EQ(g->frameBuffer(0), 2560);
+  EXPECT_EQ(g->frameBuffer(1), 200);
+}
+
+TEST(ProgramMain, EscDuringStartUpShowsOneFrame) {
+  const pc::HeadlessResult run =
+      pc::RunHeadless(ProgramMain, "before poll 1 key esc\nbefore wait 1 key enter\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.transcript, " 18 \n");
+  // The screen left at the end holds the one frame, with the rate over it.
+  ASSERT_EQ(run.screen.size(), 64000u);
+  EXPECT_NE(std::count(run.screen.begin(), run.screen.end(), 0), 64000);
+}
+
+TEST(ProgramMain, AMissingModelIsAnErrorStop) {
+  const std::string folder = ::testing::TempDir();
+  const std::string here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  std::filesystem::remove("teapot.plg");
+  const pc::HeadlessResult run = pc::RunHeadless(ProgramMain, "before wait 1 key enter\n");
+  std::filesystem::current_path(here);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.transcript.find("File not found"), std::string::npos);
+  EXPECT_NE(run.transcript.find("Hit any key to return to system"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gleamspin
