@@ -25,19 +25,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Under the dummy driver the window face presents through SDL's software
-// renderer, which scales every changed picture to the window: that alone
-// costs some ten per cent of a core at 60 presentations a second, whatever
-// the program draws.  So the whole share is compared with that of a loop that
+// Under the dummy driver the window face still presents through SDL's
+// software renderer, which scales every changed picture to the (small,
+// unseen) window.  The whole share is reported next to that of a loop that
 // shows a changing picture as often but composes nothing, and the loop's own
 // work is the time spent composing.
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizers make every byte access dearer, the presentation's above all.
 constexpr double kOwnShareLimit = 0.10;
-constexpr double kTotalShareLimit = 0.60;
+constexpr double kTotalShareLimit = 0.30;
 #else
 constexpr double kOwnShareLimit = 0.10;
-constexpr double kTotalShareLimit = 0.25;
+constexpr double kTotalShareLimit = 0.10;
 #endif
 
 double ProcessCpuSeconds() {

@@ -114,8 +114,16 @@ void FillBox(int x1, int y1, int x2, int y2, int colour) {
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), m.video.width - 1);
   const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), m.video.height - 1);
   if (left > right) return;
-  for (int y = top; y <= bottom; ++y) {
-    std::memset(&m.video.pixels[static_cast<size_t>(y) * m.video.width + left], c, right - left + 1);
+  const size_t width = static_cast<size_t>(right - left + 1);
+  uint8_t* p = &m.video.pixels[static_cast<size_t>(top) * m.video.width + left];
+  for (int y = top; y <= bottom; ++y, p += m.video.width) {
+    if (width <= 8) {
+      // Narrow strips are the common case of a strip caster: a call to
+      // memset per row would cost more than the bytes.
+      for (size_t i = 0; i < width; ++i) p[i] = c;
+    } else {
+      std::memset(p, c, width);
+    }
   }
 }
 
