@@ -5,6 +5,19 @@
 
 #include "platform/pc.h"
 
+namespace {
+
+// Turns the terminal copy back on however the capture is left, also when
+// the Esc trap jumps out of it: the closing lines must reach the terminal.
+struct EchoOffWhileCapturing {
+  EchoOffWhileCapturing() { pc::SetTextEcho(false); }
+  ~EchoOffWhileCapturing() { pc::SetTextEcho(true); }
+  EchoOffWhileCapturing(const EchoOffWhileCapturing&) = delete;
+  EchoOffWhileCapturing& operator=(const EchoOffWhileCapturing&) = delete;
+};
+
+}  // namespace
+
 void CaptureGlyphs(GlyphScroller& scroller, GlyphColourRule rule) {
   const size_t characters = scroller.scrollLines[0].size() + scroller.scrollLines[1].size();
   if (characters > static_cast<size_t>(GLYPH_TABLE_CHARACTERS)) {
@@ -16,7 +29,7 @@ void CaptureGlyphs(GlyphScroller& scroller, GlyphColourRule rule) {
 
   // The capture prints hundreds of single characters into an invisible cell
   // only to read their pixels back: keep them out of the terminal copy.
-  pc::SetTextEcho(false);
+  const EchoOffWhileCapturing echoOff;
   int32_t column = 0;
   scroller.glyphCount = 0;
   for (const std::string& text : scroller.scrollLines) {
@@ -37,7 +50,6 @@ void CaptureGlyphs(GlyphScroller& scroller, GlyphColourRule rule) {
       }
     }
   }
-  pc::SetTextEcho(true);
 }
 
 int32_t BulgeHeight(int32_t k) {

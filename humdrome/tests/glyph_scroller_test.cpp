@@ -86,6 +86,16 @@ TEST_F(GlyphScrollerTest, CaptureStaysOutOfTheTerminalCopyAndTurnsItBackOn) {
   EXPECT_NE(scope.machine().transcript.find("after"), std::string::npos);
 }
 
+TEST_F(GlyphScrollerTest, EscTrapLeavingTheCaptureTurnsTheTerminalCopyBackOn) {
+  pc::DefineKeyTrap(0x40, pc::kScanEsc);
+  pc::KeyTrapOn();
+  scope.machine().keyboard.trapNoted = true;  // an Esc noted as the capture starts
+  scroller.scrollLines[0] = "QZQZ";
+  EXPECT_THROW(CaptureGlyphs(scroller, GlyphColourRule::kRunning), pc::KeyTrapSignal);
+  EXPECT_TRUE(scope.machine().text.echo);
+  EXPECT_EQ(scope.machine().transcript.find("Q"), std::string::npos);
+}
+
 TEST_F(GlyphScrollerTest, TextsBeyond512CharactersAreRefusedBeforeAnyWrite) {
   scroller.scrollLines[0] = std::string(300, 'X');
   scroller.scrollLines[1] = std::string(213, 'Y');
