@@ -25,10 +25,10 @@ void FilterFrame(Gleamspin& g) {
       // Noise of up to five shades on the mean: the brightest pixels can
       // pass 255 and come back dark.
       for (int32_t p = FILTER_FIRST; p <= FILTER_LAST; ++p) {
+        const float r = pc::Rnd();
         const int sum = P[p - 1] + P[p] + P[p + 1] + P[p - 320] + P[p + 320];
-        const long double noisy =
-            static_cast<long double>(fifth[sum]) + static_cast<long double>(pc::Rnd()) * 5;
-        P[p] = static_cast<uint8_t>(pc::ToInt16(noisy));
+        const long double noisy = static_cast<long double>(fifth[sum]) + static_cast<long double>(r) * 5;
+        P[p] = static_cast<uint8_t>(RoundToInt16(noisy));
       }
       break;
     default:

@@ -49,6 +49,26 @@ inline constexpr int16_t SPAN_EMPTY = INT16_MIN;
 
 inline constexpr char MODEL_FILE_NAME[] = "teapot.plg";
 
+// Real to 16-bit integer, nearest with ties to even, "Overflow" when out of
+// range: the runtime's conversion, done in the frame loop without a library
+// call.  Adding and taking away 2^63 leaves the nearest integer, ties to
+// even, in the 64-bit mantissa of the extended type.
+inline int16_t RoundToInt16(long double v) {
+  const long double magic = v < 0 ? -0x1p63L : 0x1p63L;
+  const long double r = (v + magic) - magic;
+  if (!(r >= -32768.0L && r <= 32767.0L)) pc::ErrorStop(pc::kOverflow);
+  // r is whole: through double it converts without a change of the x87
+  // rounding mode.
+  return static_cast<int16_t>(static_cast<double>(r));
+}
+
+inline int32_t RoundToInt32(long double v) {
+  const long double magic = v < 0 ? -0x1p63L : 0x1p63L;
+  const long double r = (v + magic) - magic;
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) pc::ErrorStop(pc::kOverflow);
+  return static_cast<int32_t>(static_cast<double>(r));
+}
+
 struct Point3i {
   int16_t x = 0, y = 0, z = 0;
 };
@@ -148,7 +168,8 @@ void DrawGroundPlane(Gleamspin& g, int16_t camX, int16_t camY, int16_t eyeHeight
 inline int16_t GroundTexel(const Gleamspin& g, int32_t groundX, int32_t groundY) {
   const int16_t u = static_cast<int16_t>(std::abs(pc::Narrow16(groundX / GROUND_SCALE)) % TEXTURE_WRAP);
   const int16_t v = static_cast<int16_t>(std::abs(pc::Narrow16(groundY / GROUND_SCALE)) % TEXTURE_WRAP);
-  return g.groundTexture(u, v);
+  // u and v lie in 0..62: the texture's own rows of 65 texels.
+  return g.groundTexture.Data()[65 * v + u];
 }
 
 // Triangle fillers.  Corners are screen pixels; a triangle with a corner

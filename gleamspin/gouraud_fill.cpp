@@ -13,17 +13,16 @@ bool CornerInFillerRange(int16_t x, int16_t y) { return x >= 0 && x <= 320 && y 
 
 namespace {
 
-void EmptyRowTable(pc::DimArray<int16_t>& table) {
-  std::fill(table.Data(), table.Data() + table.Count(), SPAN_EMPTY);
+// Only the rows the edges reach are ever read back, so only they need
+// emptying.
+void EmptyRowTable(pc::DimArray<int16_t>& table, int16_t firstRow, int16_t lastRow) {
+  std::fill(&table(firstRow), &table(lastRow) + 1, SPAN_EMPTY);
 }
 
 // A filled entry holds whole pixels (or shades) and is compared with the
 // running value in hundredths, as it always has been: in effect the first
 // edge to reach a row sets one end and every later edge the other.
-void NoteSpanEnd(pc::DimArray<int16_t>& minTable, pc::DimArray<int16_t>& maxTable, int r,
-                 int16_t hundredths) {
-  int16_t& low = minTable(r);
-  int16_t& high = maxTable(r);
+inline void NoteSpanEnd(int16_t& low, int16_t& high, int16_t hundredths) {
   if (low == SPAN_EMPTY || low > hundredths) low = static_cast<int16_t>(hundredths / EDGE_SCALE);
   if (high == SPAN_EMPTY || high < hundredths) high = static_cast<int16_t>(hundredths / EDGE_SCALE);
 }
@@ -34,14 +33,19 @@ void WalkShadedEdge(Gleamspin& g, int16_t xs, int16_t ys, int16_t cs, int16_t xe
   int16_t dx = 0, dc = 0;
   if (ye != ys) {
     const LD rows = pc::Sub16(ye, ys);
-    dx = pc::ToInt16(static_cast<LD>(pc::Sub16(xe, xs)) / rows * EDGE_SCALE);
-    dc = pc::ToInt16(static_cast<LD>(pc::Sub16(ce, cs)) / rows * EDGE_SCALE);
+    dx = RoundToInt16(static_cast<LD>(pc::Sub16(xe, xs)) / rows * EDGE_SCALE);
+    dc = RoundToInt16(static_cast<LD>(pc::Sub16(ce, cs)) / rows * EDGE_SCALE);
   }
   int16_t xf = g.times100(xs);
   int16_t cf = g.times100(cs);
+  // Rows ys..ye lie within the tables: the corners were checked.
+  int16_t* const minX = g.spanMinX.Data();
+  int16_t* const maxX = g.spanMaxX.Data();
+  int16_t* const minShade = g.spanMinShade.Data();
+  int16_t* const maxShade = g.spanMaxShade.Data();
   for (int r = ys; r <= ye; ++r) {
-    NoteSpanEnd(g.spanMinX, g.spanMaxX, r, xf);
-    NoteSpanEnd(g.spanMinShade, g.spanMaxShade, r, cf);
+    NoteSpanEnd(minX[r], maxX[r], xf);
+    NoteSpanEnd(minShade[r], maxShade[r], cf);
     xf = pc::Add16(xf, dx);
     cf = pc::Add16(cf, dc);
   }
@@ -68,10 +72,10 @@ void FillGouraudTriangle(Gleamspin& g, int16_t x1, int16_t y1, int16_t c1, int16
     std::swap(y2, y3);
     std::swap(c2, c3);
   }
-  EmptyRowTable(g.spanMinX);
-  EmptyRowTable(g.spanMaxX);
-  EmptyRowTable(g.spanMinShade);
-  EmptyRowTable(g.spanMaxShade);
+  EmptyRowTable(g.spanMinX, y1, y3);
+  EmptyRowTable(g.spanMaxX, y1, y3);
+  EmptyRowTable(g.spanMinShade, y1, y3);
+  EmptyRowTable(g.spanMaxShade, y1, y3);
 
   WalkShadedEdge(g, x1, y1, c1, x2, y2, c2);
   WalkShadedEdge(g, x2, y2, c2, x3, y3, c3);
@@ -91,7 +95,7 @@ void FillGouraudTriangle(Gleamspin& g, int16_t x1, int16_t y1, int16_t c1, int16
     }
     int16_t step = 0;
     if (leftX != rightX) {
-      step = pc::ToInt16(static_cast<LD>(pc::Sub16(rightShade, leftShade)) /
+      step = RoundToInt16(static_cast<LD>(pc::Sub16(rightShade, leftShade)) /
                          pc::Sub16(rightX, leftX) * EDGE_SCALE);
     }
     int16_t cf = g.times100(leftShade);

@@ -57,9 +57,9 @@ void SetUpProgram(Gleamspin& g) {
 void DriftCamera(Gleamspin& g) {
   g.wobblePhaseX = static_cast<int16_t>((g.wobblePhaseX + 1) % 720);
   g.wobblePhaseY = static_cast<int16_t>((g.wobblePhaseY + 2) % 720);
-  g.camX = pc::ToInt16(static_cast<long double>(g.camX) +
+  g.camX = RoundToInt16(static_cast<long double>(g.camX) +
                        6.0L * static_cast<long double>(g.sineTable(g.wobblePhaseX)));
-  g.camY = pc::ToInt16(static_cast<long double>(g.camY) +
+  g.camY = RoundToInt16(static_cast<long double>(g.camY) +
                        6.0L * static_cast<long double>(g.cosineTable(g.wobblePhaseY)));
 }
 
@@ -89,12 +89,12 @@ void TurnAndProjectModel(Gleamspin& g) {
   const LD D = g.viewDistance;
   for (int v = 1; v <= g.vertexCount; ++v) {
     const Point3i& m = g.modelVertex(v);
-    const int16_t y1 = pc::ToInt16(sa * m.z + ca * m.y);
-    const int16_t z1 = pc::ToInt16(ca * m.z - sa * m.y);
-    const int16_t x2 = pc::ToInt16(cb * m.x - sb * z1);
-    const int16_t z2 = pc::ToInt16(sb * m.x + cb * z1);
-    const int16_t x3 = pc::ToInt16(cc * x2 - sc * y1);
-    const int16_t y3 = pc::ToInt16(sc * x2 + cc * y1);
+    const int16_t y1 = RoundToInt16(sa * m.z + ca * m.y);
+    const int16_t z1 = RoundToInt16(ca * m.z - sa * m.y);
+    const int16_t x2 = RoundToInt16(cb * m.x - sb * z1);
+    const int16_t z2 = RoundToInt16(sb * m.x + cb * z1);
+    const int16_t x3 = RoundToInt16(cc * x2 - sc * y1);
+    const int16_t y3 = RoundToInt16(sc * x2 + cc * y1);
     g.rotatedVertex(v) = Point3i{x3, y3, z2};
 
     const Point3f& n = g.vertexNormal(v);
@@ -111,8 +111,8 @@ void TurnAndProjectModel(Gleamspin& g) {
     const int16_t divisor = pc::Sub16(g.viewDistance, r.z);
     // A vertex on the eye's own plane has no projection.
     if (divisor == 0) pc::ErrorStop(pc::kDivisionByZero);
-    const int16_t sx = pc::ToInt16(static_cast<LD>(r.x) * D / divisor);
-    const int16_t sy = pc::ToInt16(static_cast<LD>(r.y) * D / divisor);
+    const int16_t sx = RoundToInt16(static_cast<LD>(r.x) * D / divisor);
+    const int16_t sy = RoundToInt16(static_cast<LD>(r.y) * D / divisor);
     g.screenPoint(v) = ScreenPoint{pc::Add16(sx, 160), pc::Add16(sy, 100)};
   }
 }
@@ -126,16 +126,24 @@ void OrderFaces(Gleamspin& g) {
     g.faceOrder(f) = static_cast<int16_t>(f);
   }
   // Each pass starts at its own position, not at 1: the order is close to,
-  // but not always, increasing depth.
+  // but not always, increasing depth.  A pass carries the larger entry of
+  // each compared pair on to the next comparison, as the swaps would.
   if (n < 1) return;
   int16_t* depth = &g.faceDepth(0);
   int16_t* order = &g.faceOrder(0);
   for (int p = 1; p <= n; ++p) {
+    int16_t carriedDepth = depth[p], carriedFace = order[p];
     for (int q = p; q <= n - 1; ++q) {
-      if (depth[q] > depth[q + 1]) {
-        std::swap(depth[q], depth[q + 1]);
-        std::swap(order[q], order[q + 1]);
-      }
+      const int16_t nextDepth = depth[q + 1], nextFace = order[q + 1];
+      const bool swap = carriedDepth > nextDepth;
+      depth[q] = swap ? nextDepth : carriedDepth;
+      order[q] = swap ? nextFace : carriedFace;
+      carriedDepth = swap ? carriedDepth : nextDepth;
+      carriedFace = swap ? carriedFace : nextFace;
+    }
+    if (p <= n - 1) {
+      depth[n] = carriedDepth;
+      order[n] = carriedFace;
     }
   }
 }
@@ -149,7 +157,7 @@ int16_t VertexShade(const Point3f& normal, const float lightDir[3]) {
   const long double dot = static_cast<long double>(normal.x) * lightDir[0] +
                           static_cast<long double>(normal.y) * lightDir[1] +
                           static_cast<long double>(normal.z) * lightDir[2];
-  int16_t shade = pc::Add16(pc::ToInt16(SHADE_SCALE * dot), SHADE_OFFSET);
+  int16_t shade = pc::Add16(RoundToInt16(SHADE_SCALE * dot), SHADE_OFFSET);
   if (shade > SHADE_MAX) shade = SHADE_MAX;
   if (shade < SHADE_MIN) shade = SHADE_MIN;
   return shade;

@@ -196,3 +196,40 @@ TEST(ProgramMain, AMissingModelIsAnErrorStop) {
 
 }  // namespace
 }  // namespace gleamspin
+
+namespace gleamspin {
+namespace {
+
+TEST(RoundToInt16, AgreesWithTheRuntimesConversion) {
+  pc::HeadlessScope scope;
+  for (long double v : {0.5L, 1.5L, 2.5L, -0.5L, -1.5L, -2.5L, 0.49999999999L, 12.5L, 13.5L,
+                        -62.5L, 32767.4L, -32768.4L, 0.0L, -0.0L, 1e-30L, 255.5L, 256.5L}) {
+    EXPECT_EQ(RoundToInt16(v), pc::ToInt16(v)) << static_cast<double>(v);
+    EXPECT_EQ(RoundToInt32(v * 1000), pc::ToInt32(v * 1000)) << static_cast<double>(v);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const long double v = (static_cast<long double>(pc::Rnd()) - 0.5L) * 65000;
+    ASSERT_EQ(RoundToInt16(v), pc::ToInt16(v)) << static_cast<double>(v);
+  }
+  for (long double v : {32767.5L, -32768.6L, 1e30L, static_cast<long double>(NAN)}) {
+    EXPECT_EQ(pc::ErrorStopMessage([&] { RoundToInt16(v); }), "Overflow");
+  }
+  EXPECT_EQ(pc::ErrorStopMessage([&] { RoundToInt32(2147483647.5L); }), "Overflow");
+}
+
+TEST(GroundFog, TakenOffTheTexelAsAWholeShade) {
+  // The ground plane subtracts round(d x GROUND_FOG) from the texel; that is
+  // round(texel - d x GROUND_FOG) for every row and texel value.
+  pc::HeadlessScope scope;
+  for (int d = 2; d <= 200; ++d) {
+    const int16_t fog = pc::ToInt16(static_cast<long double>(d) * GROUND_FOG);
+    for (int texel = 0; texel <= 255; ++texel) {
+      ASSERT_EQ(texel - fog, pc::ToInt16(static_cast<long double>(texel) -
+                                         static_cast<long double>(d) * GROUND_FOG))
+          << d << " " << texel;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gleamspin

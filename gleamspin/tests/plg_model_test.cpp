@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "fixtures.h"
 
 namespace gleamspin {
@@ -11,6 +13,7 @@ struct ReaderCase {
   const char* name;
   const char* text;
 };
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 // One triangle, vertices (1, 2, 3), (40, -5, 6), (7, 8, 9), face 0 1 2, in
 // the layouts a PLG file may take.
@@ -68,6 +71,7 @@ struct FailureCase {
   const char* text;  // nullptr: no file at all
   const char* message;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 class RefusedModel : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(RefusedModel, StopsWithItsMessage) {
