@@ -1,1 +1,77 @@
-int main(){}
+// Times the fountain's frame loop on the headless machine (the retrace waits
+// jump virtual time, so only the work of a frame is measured), in flight and
+// on the turntable, against a yardstick measured in the same run: clearing
+// and copying one 64,000-byte frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "motefall/motefall.h"
+#include "platform/testing.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Nanoseconds for one memset and one memcpy of a 64,000-byte frame, the best
+// of several batches (the frame loop runs on a warm cache too).
+double YardstickNs() {
+  static const double ns = [] {
+    std::vector<uint8_t> frame(pc::kScreenBytes), screen(pc::kScreenBytes);
+    double best = 1e30;
+    for (int batch = 0; batch < 20; ++batch) {
+      constexpr int kReps = 500;
+      const auto start = Clock::now();
+      for (int i = 0; i < kReps; ++i) {
+        std::memset(frame.data(), i & 0xFF, frame.size());
+        benchmark::ClobberMemory();
+        std::memcpy(screen.data(), frame.data(), frame.size());
+        benchmark::ClobberMemory();
+      }
+      best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kReps);
+    }
+    return best;
+  }();
+  return ns;
+}
+
+void BM_Yardstick(benchmark::State& state) {
+  std::vector<uint8_t> frame(pc::kScreenBytes), screen(pc::kScreenBytes);
+  for (auto _ : state) {
+    std::memset(frame.data(), 0, frame.size());
+    benchmark::ClobberMemory();
+    std::memcpy(screen.data(), frame.data(), frame.size());
+    benchmark::ClobberMemory();
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Yardstick);
+
+// range(0): 0 flight, 1 turntable.
+void BM_FountainFrame(benchmark::State& state) {
+  const double yardstick = YardstickNs();
+  pc::HeadlessScope scope("limit 100000000\n");
+  auto m = std::make_unique<motefall::Motefall>();
+  motefall::StartFountain(*m);
+  // Let the cloud spread out before timing it.
+  for (int k = 0; k < 200; ++k) motefall::RunFountainFrame(*m);
+  m->turntable = static_cast<int16_t>(state.range(0));
+  const auto start = Clock::now();
+  for (auto _ : state) benchmark::DoNotOptimize(motefall::RunFountainFrame(*m));
+  const double perFrame = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                          static_cast<double>(state.iterations());
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["yardsticks_per_frame"] = perFrame / yardstick;
+  state.counters["yardstick_ns"] = yardstick;
+}
+BENCHMARK(BM_FountainFrame)->ArgName("turntable")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,63 @@
+// The fountain in the window face, paced by the retrace in real time: runs
+// its frame loop for a few seconds and reports the frame rate and the share
+// of one core it used.  Exits 1 when the rate is not near the 70 Hz refresh
+// or the loop takes 10% of a core or more.
+//
+//   motefall_window_pacing [SECONDS]   (SDL_VIDEODRIVER=dummy for no display)
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "motefall/motefall.h"
+#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/machine.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+  std::string error;
+  std::unique_ptr<pc::SdlBackend> backend = pc::SdlBackend::Open("motefall", error);
+  if (!backend) {
+    std::fprintf(stderr, "motefall_window_pacing: no window: %s\n", error.c_str());
+    return 2;
+  }
+  pc::Machine machine(*backend);
+  backend->Attach(machine);
+  pc::SetCurrentMachine(&machine);
+
+  auto m = std::make_unique<motefall::Motefall>();
+  motefall::StartFountain(*m);
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
+  int frames = 0;
+  double elapsed = 0;
+  do {
+    motefall::RunFountainFrame(*m);
+    ++frames;
+    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  } while (elapsed < seconds);
+  const double cpu = CpuSeconds() - cpuStart;
+  pc::SetCurrentMachine(nullptr);
+  backend->Close();
+
+  const double fps = frames / elapsed;
+  const double share = 100.0 * cpu / elapsed;
+  std::printf("%d frames in %.3f s: %.2f frames a second, %.1f%% of one core\n", frames, elapsed, fps,
+              share);
+  return fps > 66.0 && fps < 74.0 && share < 10.0 ? 0 : 1;
+}
