@@ -127,24 +127,28 @@ void OrderFaces(Gleamspin& g) {
   }
   // Each pass starts at its own position, not at 1: the order is close to,
   // but not always, increasing depth.  A pass carries the larger entry of
-  // each compared pair on to the next comparison, as the swaps would.
-  if (n < 1) return;
+  // each compared pair on to the next comparison, as the swaps would.  Past
+  // the last swap of a pass the entries are in order and no smaller than any
+  // before them, so the next pass stops short of it: the comparisons it
+  // leaves out would swap nothing.
   int16_t* depth = &g.faceDepth(0);
   int16_t* order = &g.faceOrder(0);
-  for (int p = 1; p <= n; ++p) {
+  int limit = n - 1;  // the last q whose comparison can still swap
+  for (int p = 1; p <= n && p <= limit; ++p) {
     int16_t carriedDepth = depth[p], carriedFace = order[p];
-    for (int q = p; q <= n - 1; ++q) {
+    int lastSwap = 0;
+    for (int q = p; q <= limit; ++q) {
       const int16_t nextDepth = depth[q + 1], nextFace = order[q + 1];
       const bool swap = carriedDepth > nextDepth;
       depth[q] = swap ? nextDepth : carriedDepth;
       order[q] = swap ? nextFace : carriedFace;
       carriedDepth = swap ? carriedDepth : nextDepth;
       carriedFace = swap ? carriedFace : nextFace;
+      lastSwap = swap ? q : lastSwap;
     }
-    if (p <= n - 1) {
-      depth[n] = carriedDepth;
-      order[n] = carriedFace;
-    }
+    depth[limit + 1] = carriedDepth;
+    order[limit + 1] = carriedFace;
+    limit = lastSwap - 1;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "fixtures.h"
 
@@ -227,6 +228,50 @@ TEST(GroundFog, TakenOffTheTexelAsAWholeShade) {
       ASSERT_EQ(texel - fog, pc::ToInt16(static_cast<long double>(texel) -
                                          static_cast<long double>(d) * GROUND_FOG))
           << d << " " << texel;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gleamspin
+
+namespace gleamspin {
+namespace {
+
+// The depth pass as written: every pass from its own position to the end,
+// swapping neighbours.
+void ReferenceOrder(std::vector<int16_t>& depth, std::vector<int16_t>& order) {
+  const int n = static_cast<int>(depth.size()) - 1;
+  for (int p = 1; p <= n; ++p)
+    for (int q = p; q <= n - 1; ++q)
+      if (depth[q] > depth[q + 1]) {
+        std::swap(depth[q], depth[q + 1]);
+        std::swap(order[q], order[q + 1]);
+      }
+}
+
+TEST(OrderFaces, MatchesThePlainPassesOnManyOrders) {
+  pc::HeadlessScope scope;
+  Gleamspin g;
+  for (int trial = 0; trial < 40; ++trial) {
+    const int n = trial < 3 ? trial : 500 - trial;
+    g.vertexCount = g.faceCount = static_cast<int16_t>(n);
+    std::vector<int16_t> depth(n + 1), order(n + 1);
+    for (int f = 1; f <= n; ++f) {
+      // Narrow ranges give ties; every few trials the faces come nearly sorted.
+      const int range = trial % 3 == 0 ? 7 : 2000;
+      int16_t z = static_cast<int16_t>(pc::Rnd() * range);
+      if (trial % 4 == 1) z = static_cast<int16_t>(f * 3 - (pc::Rnd() < 0.1f ? 200 : 0));
+      g.rotatedVertex(f) = Point3i{0, 0, z};
+      g.faceIndex(f) = FaceCorners{static_cast<int16_t>(f), static_cast<int16_t>(f), static_cast<int16_t>(f)};
+      depth[f] = static_cast<int16_t>(3 * z);
+      order[f] = static_cast<int16_t>(f);
+    }
+    ReferenceOrder(depth, order);
+    OrderFaces(g);
+    for (int p = 1; p <= n; ++p) {
+      ASSERT_EQ(g.faceDepth(p), depth[p]) << "trial " << trial << " position " << p;
+      ASSERT_EQ(g.faceOrder(p), order[p]) << "trial " << trial << " position " << p;
     }
   }
 }
