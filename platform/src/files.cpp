@@ -77,7 +77,7 @@ bool WriteWholeFile(std::string_view fileName, std::span<const uint8_t> bytes) {
   const std::string name(fileName);
   std::FILE* f = std::fopen(name.c_str(), "wb");
   if (f == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }
 
