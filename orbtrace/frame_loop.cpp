@@ -22,7 +22,8 @@ void MoveSpheres(Orbtrace& tracer) {
 }
 
 // Every sample of the grid in order.  A sample that no sphere's box holds
-// draws nothing, so a row is traced only over the columns some box spans.
+// draws nothing, so a row is traced only over the columns some box spans,
+// and each ray is tested only on the spheres it can meet.
 void TraceGrid(Orbtrace& tracer) {
   PrepareSphereTerms(tracer);
   const SampleGrid& grid = tracer.settings.grid;
@@ -43,9 +44,10 @@ void TraceGrid(Orbtrace& tracer) {
       any = true;
     }
     if (!any) continue;
+    FindRowCandidates(tracer, static_cast<int16_t>(y));
     for (long x = grid.xFirst; x <= grid.xLast; ++x)
       if (mask[x - grid.xFirst])
-        TraceBoundedSample(tracer, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        TraceBoundedSample(tracer, static_cast<int16_t>(x), static_cast<int16_t>(y), true);
   }
 }
 

@@ -2,6 +2,7 @@
 // a hit by the point light and its plotting into the frame image.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "orbtrace/rounding.h"
 #include "orbtrace/tracer.h"
@@ -62,8 +63,34 @@ float MiddleTermOf(const SphereTerms& terms, float dx, float dy, float dz, Real 
   }
 }
 
+// The t of one sphere for the ray (dx, dy, dz) with a = |ray|^2 and den = a + a.
 template <MiddleTerm kMiddle>
-void TraceRayWith(Orbtrace& tracer, float& t) {
+inline float SphereT(const SphereTerms& terms, float dx, float dy, float dz, Real rdx, Real rdy,
+                     bool rayInTable, float a, float den) {
+  float b = MiddleTermOf<kMiddle>(terms, dx, dy, dz, rdx, rdy, rayInTable);
+  const float c = terms.c;
+  b = static_cast<float>(static_cast<Real>(b) + b);
+  const float disc = static_cast<float>(static_cast<Real>(b) * b - static_cast<Real>(a) * 4 * c);
+  if (disc < 0) return NO_HIT;
+  if (disc == 0)
+    return static_cast<float>((-static_cast<Real>(b) + std::sqrt(static_cast<Real>(disc))) /
+                              (static_cast<Real>(a) + a));
+  // The single square root of a single equals the extended root rounded.
+  const float s = std::sqrt(disc);
+  const float t1 = static_cast<float>((-static_cast<Real>(b) + s) / den);
+  const float t2 = static_cast<float>((-static_cast<Real>(b) - s) / den);
+  float tt = t1;
+  if (t2 > t1) tt = t2;
+  return tt;
+}
+
+// TraceRay over every sphere in order, or (kAmongCandidates) over the row's
+// candidates whose columns hold `column`, farthest bound first.  The others
+// cannot give a root, and a miss never changes the choice; a candidate whose
+// bound lies below the best t cannot win or tie, nor can any after it.  Of
+// equal t the lower index is kept, as in the plain order.
+template <MiddleTerm kMiddle, bool kAmongCandidates>
+void TraceRayWith(Orbtrace& tracer, float& t, long column) {
   const float dx = tracer.rayDir.x, dy = tracer.rayDir.y, dz = tracer.rayDir.z;
   const Real rdx = RoundWhole(dx), rdy = RoundWhole(dy), rdz = RoundWhole(dz);
   const bool rayInTable =
@@ -72,31 +99,46 @@ void TraceRayWith(Orbtrace& tracer, float& t) {
   const float den = static_cast<float>(static_cast<Real>(a) + a);
   float best = NO_HIT;
   const SphereTerms* terms = tracer.terms.data();
-  const int count = tracer.sphereCount;
-  for (int i = 1; i <= count; ++i) {
-    float b = MiddleTermOf<kMiddle>(terms[i], dx, dy, dz, rdx, rdy, rayInTable);
-    const float c = terms[i].c;
-    b = static_cast<float>(static_cast<Real>(b) + b);
-    const float disc = static_cast<float>(static_cast<Real>(b) * b - static_cast<Real>(a) * 4 * c);
-    float tt;
-    if (disc < 0) {
-      tt = NO_HIT;
-    } else if (disc == 0) {
-      tt = static_cast<float>((-static_cast<Real>(b) + std::sqrt(static_cast<Real>(disc))) /
-                              (static_cast<Real>(a) + a));
-    } else {
-      const float s = static_cast<float>(std::sqrt(static_cast<Real>(disc)));
-      const float t1 = static_cast<float>((-static_cast<Real>(b) + s) / den);
-      const float t2 = static_cast<float>((-static_cast<Real>(b) - s) / den);
-      tt = t1;
-      if (t2 > t1) tt = t2;
+  if constexpr (kAmongCandidates) {
+    int chosen = 0;
+    for (const RowCandidate& candidate : tracer.rowCandidates) {
+      if (column < candidate.first || column > candidate.last) continue;
+      const SphereTerms& sphere = terms[candidate.sphere];
+      if (sphere.farBound < best) break;
+      const float tt = SphereT<kMiddle>(sphere, dx, dy, dz, rdx, rdy, rayInTable, a, den);
+      if (tt > best || (tt == best && tt > NO_HIT && candidate.sphere < chosen)) {
+        best = tt;
+        chosen = candidate.sphere;
+      }
     }
-    if (tt > best) {
-      best = tt;
-      tracer.hitSphere = static_cast<float>(i);
+    if (chosen != 0) tracer.hitSphere = static_cast<float>(chosen);
+  } else {
+    (void)column;
+    const int count = tracer.sphereCount;
+    for (int i = 1; i <= count; ++i) {
+      const float tt = SphereT<kMiddle>(terms[i], dx, dy, dz, rdx, rdy, rayInTable, a, den);
+      if (tt > best) {
+        best = tt;
+        tracer.hitSphere = static_cast<float>(i);
+      }
     }
   }
   t = best;
+}
+
+// An upper bound of every t that TraceRay can find for a sphere on rays
+// (x, y, 256).  With w the eye minus the centre the test uses (rounded in
+// orbtrace, real in orbtrace2), b = 2 ray.w, and c = |w|^2 - R^2 for the radius
+// R = sqrt(|w|^2 - c): the roots are where the ray meets that sphere, whose far
+// side lies at z <= -256 - w.z + R, that is t <= (R - w.z) / 256.  The margin
+// covers the roundings of b, the discriminant, its root and the division.
+Real FarBound(Real wx, Real wy, Real wz, Real c) {
+  const Real lengthSquared = wx * wx + wy * wy + wz * wz;
+  const Real radiusSquared = lengthSquared - c;
+  if (!(radiusSquared >= 1) || !(lengthSquared <= 16777216.0L))
+    return std::numeric_limits<Real>::infinity();
+  return (std::sqrt(radiusSquared) - wz) / RAY_DIR_Z * (1 + std::ldexp(1.0L, -16)) +
+         std::ldexp(1.0L, -12);
 }
 
 }  // namespace
@@ -133,7 +175,16 @@ void PrepareSphereTerms(Orbtrace& tracer) {
       terms.negY = negY;
       terms.depthTerm = depth;
     }
+    terms.farBound = tracer.settings.middleTerm == MiddleTerm::kTableSums
+                         ? FarBound(roundedNegX, roundedNegY, roundedDepth, terms.c)
+                         : FarBound(negX, negY, depth, terms.c);
   }
+  // Candidates are tried farthest bound first.
+  tracer.traceOrder.resize(static_cast<size_t>(count));
+  for (int i = 1; i <= count; ++i) tracer.traceOrder[static_cast<size_t>(i) - 1] = i;
+  std::stable_sort(tracer.traceOrder.begin(), tracer.traceOrder.end(), [&](int i, int j) {
+    return tracer.terms[static_cast<size_t>(i)].farBound > tracer.terms[static_cast<size_t>(j)].farBound;
+  });
 }
 
 bool InAnyBox(const Orbtrace& tracer, int16_t x, int16_t y) {
@@ -148,9 +199,57 @@ bool InAnyBox(const Orbtrace& tracer, int16_t x, int16_t y) {
 
 void TraceRay(Orbtrace& tracer, float& t) {
   if (tracer.settings.middleTerm == MiddleTerm::kTableSums)
-    TraceRayWith<MiddleTerm::kTableSums>(tracer, t);
+    TraceRayWith<MiddleTerm::kTableSums, false>(tracer, t, 0);
   else
-    TraceRayWith<MiddleTerm::kRealProducts>(tracer, t);
+    TraceRayWith<MiddleTerm::kRealProducts, false>(tracer, t, 0);
+}
+
+void FindRowCandidates(Orbtrace& tracer, int16_t y) {
+  // For the rays (x, y, 256) of a row, TraceRay's discriminant of sphere i is
+  // 4 (b(x)^2 - a(x) c) with b(x) = x P + Q and a(x) = x^2 + y^2 + 65536, up to
+  // the rounding of b to a single: |b_single^2 - b^2| <= 2^-23 b^2 (1 + 2^-23).
+  // So the sphere can only give a root where
+  //   g(x) = (P^2 - c) x^2 + 2 P Q x + Q^2 - (y^2 + 65536) c + E >= 0,
+  // E covering that rounding and the extended-precision errors of this bound.
+  // g is concave (c > P^2 for any sphere behind the eye's plane), so that is
+  // one range of columns, widened here by one column on each side.
+  const SampleGrid& grid = tracer.settings.grid;
+  const bool tableSums = tracer.settings.middleTerm == MiddleTerm::kTableSums;
+  const Real rowSquare = static_cast<Real>(y) * y + static_cast<Real>(RAY_DIR_Z) * RAY_DIR_Z;
+  const Real widest = std::max(std::fabs(static_cast<Real>(grid.xFirst)), std::fabs(static_cast<Real>(grid.xLast)));
+  tracer.rowCandidates.clear();
+  for (const int i : tracer.traceOrder) {
+    const SphereTerms& terms = tracer.terms[static_cast<size_t>(i)];
+    const Real p = tableSums ? terms.roundedNegX : terms.negX;
+    const Real q = tableSums ? y * terms.roundedNegY + terms.zTerm
+                             : y * terms.negY + terms.depthTerm * RAY_DIR_Z;
+    const Real c = terms.c;
+    const Real bLargest = widest * std::fabs(p) + std::fabs(q);
+    const Real aLargest = widest * widest + rowSquare;
+    const Real slack = std::ldexp(2.01L, -23) * bLargest * bLargest +
+                       std::ldexp(1.0L, -50) * (bLargest * bLargest + aLargest * std::fabs(c)) + 1;
+    const Real qa = p * p - c, qb = 2 * p * q, qc = q * q - rowSquare * c + slack;
+    long first = grid.xFirst, last = grid.xLast;
+    const Real d = qb * qb - 4 * qa * qc;
+    const Real dSlack = std::ldexp(1.0L, -40) * (qb * qb + 4 * std::fabs(qa) * std::fabs(qc)) + 1;
+    if (qa < -1 && std::isfinite(d) && std::isfinite(dSlack)) {
+      if (d < -dSlack) continue;  // no column of this row
+      const Real vertex = -qb / (2 * qa);
+      const Real halfWidth = std::sqrt(std::max<Real>(d, 0) + dSlack) / (2 * std::fabs(qa));
+      const Real low = std::floor(vertex - halfWidth) - 1, high = std::ceil(vertex + halfWidth) + 1;
+      if (low > first) first = low > grid.xLast ? grid.xLast + 1 : static_cast<long>(low);
+      if (high < last) last = high < grid.xFirst ? grid.xFirst - 1 : static_cast<long>(high);
+      if (first > last) continue;
+    }
+    tracer.rowCandidates.push_back({i, first, last});
+  }
+}
+
+void TraceRayAmongCandidates(Orbtrace& tracer, float& t, int16_t column) {
+  if (tracer.settings.middleTerm == MiddleTerm::kTableSums)
+    TraceRayWith<MiddleTerm::kTableSums, true>(tracer, t, column);
+  else
+    TraceRayWith<MiddleTerm::kRealProducts, true>(tracer, t, column);
 }
 
 float ColourOfDot(const Orbtrace& tracer, float dot) {
@@ -169,23 +268,26 @@ float ColourOfDot(const Orbtrace& tracer, float dot) {
 }
 
 float ShadeHit(Orbtrace& tracer) {
-  const Real t = tracer.hitT;
+  // A sum or quotient of two singles rounded in extended precision and then
+  // to a single is the single operation itself: the light vector is worked
+  // out in single arithmetic.
+  const float t = tracer.hitT;
   const Vector3& eye = tracer.eyePosition;
   const Vector3& ray = tracer.rayDir;
-  const float hx = static_cast<float>(eye.x + t * ray.x);
-  const float hy = static_cast<float>(eye.y + t * ray.y);
-  const float hz = static_cast<float>(eye.z + t * ray.z);
+  const float hx = static_cast<float>(eye.x + static_cast<Real>(t) * ray.x);
+  const float hy = static_cast<float>(eye.y + static_cast<Real>(t) * ray.y);
+  const float hz = static_cast<float>(eye.z + static_cast<Real>(t) * ray.z);
 
   // From the light to the point.
   const Vector3& light = tracer.lightPosition;
-  float lx = static_cast<float>(static_cast<Real>(hx) - light.x);
-  float ly = static_cast<float>(static_cast<Real>(hy) - light.y);
-  float lz = static_cast<float>(static_cast<Real>(hz) - light.z);
+  float lx = hx - light.x;
+  float ly = hy - light.y;
+  float lz = hz - light.z;
   const float length = static_cast<float>(
       std::sqrt(static_cast<Real>(lx) * lx + static_cast<Real>(ly) * ly + static_cast<Real>(lz) * lz));
-  lx = static_cast<float>(lx / static_cast<Real>(length));
-  ly = static_cast<float>(ly / static_cast<Real>(length));
-  lz = static_cast<float>(lz / static_cast<Real>(length));
+  lx = lx / length;
+  ly = ly / length;
+  lz = lz / length;
 
   const int16_t k = RoundToInt16(tracer.hitSphere);
   const Sphere& sphere = tracer.spheres.at(static_cast<size_t>(k));
@@ -215,10 +317,13 @@ void PlotHit(Orbtrace& tracer, int16_t x, int16_t y, float colour) {
   FrameByte(tracer, column - 1, row) = static_cast<uint8_t>(sum / 2);
 }
 
-void TraceBoundedSample(Orbtrace& tracer, int16_t x, int16_t y) {
+void TraceBoundedSample(Orbtrace& tracer, int16_t x, int16_t y, bool amongCandidates) {
   tracer.rayDir = {static_cast<float>(x), static_cast<float>(y), RAY_DIR_Z};
   float t = 0;
-  TraceRay(tracer, t);
+  if (amongCandidates)
+    TraceRayAmongCandidates(tracer, t, x);
+  else
+    TraceRay(tracer, t);
   tracer.hitT = t;
   if (!(tracer.hitT > NO_HIT)) return;
   PlotHit(tracer, x, y, ShadeHit(tracer));
@@ -227,7 +332,7 @@ void TraceBoundedSample(Orbtrace& tracer, int16_t x, int16_t y) {
 void TraceSample(Orbtrace& tracer, int16_t x, int16_t y) {
   tracer.rayDir = {static_cast<float>(x), static_cast<float>(y), RAY_DIR_Z};
   if (!InAnyBox(tracer, x, y)) return;
-  TraceBoundedSample(tracer, x, y);
+  TraceBoundedSample(tracer, x, y, false);
 }
 
 }  // namespace orbtrace

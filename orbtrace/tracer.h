@@ -55,6 +55,14 @@ struct SphereTerms {
   float zTerm = 0;
   // Real products: the negated centre and the depth term of the ray.
   long double negX = 0, negY = 0, depthTerm = 0;
+  // No t that TraceRay finds for this sphere on a ray of the grid exceeds it.
+  long double farBound = 0;
+};
+
+// A sphere that rays of the current row may meet, within columns first..last.
+struct RowCandidate {
+  int sphere;
+  long first, last;
 };
 
 struct Orbtrace {
@@ -87,6 +95,8 @@ struct Orbtrace {
 
   std::vector<SphereTerms> terms;       // 0..sphereCount, as spheres
   std::vector<uint8_t> rowMask;         // scratch of TraceGrid
+  std::vector<RowCandidate> rowCandidates;  // farthest bound first
+  std::vector<int> traceOrder;          // the spheres, farthest bound first
 
   // The pixel bytes of frameImage (column c, row r at 320 r + c).
   uint8_t* Pixels() { return frameImage.BytesFrom(0).data() + FRAME_PIXEL_OFFSET; }
@@ -127,9 +137,15 @@ void FillProductTable(Orbtrace& tracer);
 void PrepareSphereTerms(Orbtrace& tracer);
 bool InAnyBox(const Orbtrace& tracer, int16_t x, int16_t y);
 void TraceSample(Orbtrace& tracer, int16_t x, int16_t y);
-// TraceSample after its bound test has passed (it sets rayDir too).
-void TraceBoundedSample(Orbtrace& tracer, int16_t x, int16_t y);
+// TraceSample after its bound test has passed (it sets rayDir too); with
+// amongCandidates, TraceRay looks only at the row's candidates.
+void TraceBoundedSample(Orbtrace& tracer, int16_t x, int16_t y, bool amongCandidates);
 void TraceRay(Orbtrace& tracer, float& t);
+// The spheres that rays of row y (through samples (x, y, 256)) can meet, and
+// the columns where they can: every other sphere gives TraceRay no root.
+void FindRowCandidates(Orbtrace& tracer, int16_t y);
+// TraceRay for the ray through column x of the row of FindRowCandidates.
+void TraceRayAmongCandidates(Orbtrace& tracer, float& t, int16_t x);
 // Shading of the hit at hitT: the colour, before plotting.
 float ShadeHit(Orbtrace& tracer);
 float ColourOfDot(const Orbtrace& tracer, float dot);

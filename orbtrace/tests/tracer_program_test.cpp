@@ -2,7 +2,6 @@
 // first answer, the frames of both builds and the exit with the rate.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "orbtrace/tests/tracer_fixture.h"
@@ -19,12 +18,21 @@ std::string Answers(const std::string& count, const std::string& smooth) {
          "\\r\"\n";
 }
 
-// The rate, printed as a real on the line after "TRACING!".
+// The rate, printed as a real on the line after "TRACING!": a blank, digits,
+// a point, digits, a blank.
 bool PrintsRate(const std::string& transcript, double* rate = nullptr) {
-  std::smatch m;
-  static const std::regex pattern("TRACING!\n ([0-9]+(\\.[0-9]+)?) \n");
-  if (!std::regex_search(transcript, m, pattern)) return false;
-  if (rate) *rate = std::stod(m[1]);
+  const std::string title = "TRACING!\n ";
+  const size_t start = transcript.find(title);
+  if (start == std::string::npos) return false;
+  const size_t first = start + title.size();
+  const size_t end = transcript.find(" \n", first);
+  if (end == std::string::npos) return false;
+  const std::string number = transcript.substr(first, end - first);
+  const size_t point = number.find('.');
+  if (point == std::string::npos || point == 0 || point + 1 == number.size()) return false;
+  for (size_t i = 0; i < number.size(); ++i)
+    if (i != point && (number[i] < '0' || number[i] > '9')) return false;
+  if (rate) *rate = std::stod(number);
   return true;
 }
 
