@@ -53,12 +53,19 @@ void TraceGrid(Orbtrace& tracer) {
 
 void SmoothImage(Orbtrace& tracer) {
   // In place, one run across the row ends: left and upper neighbours are
-  // already smoothed when a pixel is.
+  // already smoothed when a pixel is.  The left neighbour and the pixel itself
+  // are carried from the step before, which wrote the one and read the other.
   uint8_t* pixels = tracer.Pixels();
-  for (long p = SMOOTH_FIRST; p <= SMOOTH_LAST; ++p)
-    pixels[p] = static_cast<uint8_t>((pixels[p - 1] + pixels[p] + pixels[p + 1] +
-                                      pixels[p - FRAME_WIDTH] + pixels[p + FRAME_WIDTH]) /
-                                     5);
+  unsigned left = pixels[SMOOTH_FIRST - 1];
+  unsigned self = pixels[SMOOTH_FIRST];
+  for (long p = SMOOTH_FIRST; p <= SMOOTH_LAST; ++p) {
+    const unsigned right = pixels[p + 1];
+    const unsigned smoothed =
+        (left + self + right + pixels[p - FRAME_WIDTH] + pixels[p + FRAME_WIDTH]) / 5;
+    pixels[p] = static_cast<uint8_t>(smoothed);
+    left = smoothed;
+    self = right;
+  }
 }
 
 float FrameRate(int32_t frames, float startTime, float now) {

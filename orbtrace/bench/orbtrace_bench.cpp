@@ -50,13 +50,13 @@ void BM_Frame(benchmark::State& state) {
   CreateSpheres(tracer);
   tracer.lightPosition = build.lightPosition;
   tracer.eyePosition = {0, 0, EYE_Z};
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(ShowNextFrame(tracer));
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  // Yardsticks per frame: how many clear-and-copy frames one traced frame costs.
-  state.counters["frame_over_yardstick"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * YardstickSeconds(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["frames_per_second"] = frames / seconds;
+  // How many 64,000-byte clear-and-copy frames one traced frame costs.
+  state.counters["yardsticks_per_frame"] = seconds / frames / YardstickSeconds();
 }
 
 void Scenes(benchmark::internal::Benchmark* b) {
