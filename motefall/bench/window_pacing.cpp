@@ -1,9 +1,10 @@
 // The fountain in the window face, paced by the retrace in real time: runs
 // its frame loop for a few seconds and reports the frame rate and the share
 // of one core it used.  Exits 1 when the rate is not near the 70 Hz refresh
-// or the loop takes 10% of a core or more.
+// or the loop takes MAX_PERCENT of a core or more (10 by default).
 //
-//   motefall_window_pacing [SECONDS]   (SDL_VIDEODRIVER=dummy for no display)
+//   motefall_window_pacing [SECONDS [MAX_PERCENT]]
+//   (SDL_VIDEODRIVER=dummy for no display)
 #include <sys/resource.h>
 
 #include <chrono>
@@ -29,6 +30,7 @@ double CpuSeconds() {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+  const double maxPercent = argc > 2 ? std::atof(argv[2]) : 10.0;
   std::string error;
   std::unique_ptr<pc::SdlBackend> backend = pc::SdlBackend::Open("motefall", error);
   if (!backend) {
@@ -59,5 +61,5 @@ int main(int argc, char** argv) {
   const double share = 100.0 * cpu / elapsed;
   std::printf("%d frames in %.3f s: %.2f frames a second, %.1f%% of one core\n", frames, elapsed, fps,
               share);
-  return fps > 66.0 && fps < 74.0 && share < 10.0 ? 0 : 1;
+  return fps > 66.0 && fps < 74.0 && share < maxPercent ? 0 : 1;
 }

@@ -36,7 +36,7 @@ std::string CommandOutput(const std::string& command) {
 }
 
 bool ToolsPresent(std::string& missing) {
-  if (CommandOutput("convert -version").find("ImageMagick") == std::string::npos) missing += " ImageMagick";
+  if (CommandOutput("convert -version").find("Version: ImageMagick") == std::string::npos) missing += " ImageMagick";
   if (CommandOutput("gifsicle --version").find("Gifsicle") == std::string::npos) missing += " gifsicle";
 #ifndef MOTEFALL_HAVE_GIFLIB
   missing += " giflib";
