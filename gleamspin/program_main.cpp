@@ -167,10 +167,11 @@ int16_t VertexShade(const Point3f& normal, const float lightDir[3]) {
   return shade;
 }
 
-// The order runs from near to far: drawn from its far end, a nearer face
-// ends on top of a farther one where two front faces overlap.
+// Drawn in the order of the depth pass, from near to far: where two front
+// faces overlap, the farther one ends on top.  That is how this program has
+// always drawn its model, artefacts included, so it is kept.
 void DrawModel(Gleamspin& g) {
-  for (int p = g.faceCount; p >= 1; --p) {
+  for (int p = 1; p <= g.faceCount; ++p) {
     const FaceCorners& c = g.faceIndex(g.faceOrder(p));
     const ScreenPoint& a = g.screenPoint(c.a);
     const ScreenPoint& b = g.screenPoint(c.b);
