@@ -104,6 +104,21 @@ TEST_F(GifLoaderTest, CodeEqualToNextCodeRepeatsTheFirstValue) {
   EXPECT_EQ(Load(GifBuilder(Table(4)).Image(0, 0, 4, 1, 2, SubBlocks(w.Finish())).Trailer().bytes), 0);
   EXPECT_EQ((std::vector<int>{Pixel(0, 0), Pixel(1, 0), Pixel(2, 0), Pixel(3, 0)}),
             (std::vector<int>{1, 1, 1, 2}));
+
+  // A longer previous string: entry 6 is "1 2", so code 8 (= nextCode after
+  // 6 is used) is "1 2" and then 1.
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  CodeWriter v;
+  v.Put(4, 3);
+  v.Put(1, 3);
+  v.Put(2, 3);
+  v.Put(6, 3);
+  v.Put(8, 4);
+  v.Put(5, 4);
+  EXPECT_EQ(Load(GifBuilder(Table(4)).Image(0, 0, 7, 1, 2, SubBlocks(v.Finish())).Trailer().bytes), 0);
+  std::vector<int> row;
+  for (int x = 0; x < 8; ++x) row.push_back(Pixel(x, 0));
+  EXPECT_EQ(row, (std::vector<int>{1, 2, 1, 2, 1, 2, 1, 0}));
 }
 
 TEST_F(GifLoaderTest, FilesThatAreNotGifPictures) {
