@@ -16,8 +16,8 @@ void MoveSpheres(Orbtrace& tracer) {
     const float dy = static_cast<float>(std::sin(angle) * speed);
     sphere.x = static_cast<float>(static_cast<long double>(sphere.x) + dx);
     sphere.y = static_cast<float>(static_cast<long double>(sphere.y) + dy);
-    sphere.heading = pc::ToInt32(static_cast<long double>(sphere.heading) +
-                                 static_cast<long double>(pc::Rnd()) * 10);
+    sphere.heading = static_cast<int64_t>(pc::RoundHalfEven(
+        static_cast<long double>(sphere.heading) + static_cast<long double>(pc::Rnd()) * 10));
   }
 }
 

@@ -35,10 +35,10 @@ struct Sphere {
   float x = 0, y = 0;  // the centre across and down, compared with samples
   float z = 0;         // depth, 0 to 15, fixed
   float radius = 0;    // fixed
-  // Direction of motion in whole degrees.  It only ever grows: 32 bits keep
-  // the path exact for hundreds of millions of frames where 16 bits would
-  // overflow after about 6,500.
-  int32_t heading = 0;
+  // Direction of motion in whole degrees.  It only ever grows, by 5 a frame
+  // on average: 16 bits would overflow after about 6,500 frames, 32 bits after
+  // some hours of a fast build; 64 bits never, and the path stays the same.
+  int64_t heading = 0;
 };
 
 // What TraceRay needs of one sphere that does not depend on the ray, worked
@@ -53,7 +53,7 @@ struct SphereTerms {
   const int16_t* productRowX = nullptr;  // productTable(., roundedNegX) at 0, or null
   const int16_t* productRowY = nullptr;
   float zTerm = 0;
-  // Real products: the negated centre and the depth term of the ray.
+  // Real products: the negated centre and EYE_Z minus the centre depth.
   long double negX = 0, negY = 0, depthTerm = 0;
   // No t that TraceRay finds for this sphere on a ray of the grid exceeds it.
   long double farBound = 0;
