@@ -8,7 +8,6 @@
 // division truncates toward zero and stops with "Division by zero".
 #pragma once
 
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 
@@ -20,9 +19,10 @@ static_assert(sizeof(long double) >= 10, "long double must be the x87 extended t
 
 // Nearest integer, ties to even, as a long double (no range check).
 inline long double RoundHalfEven(long double v) {
-  // nearbyintl honours the current rounding mode, which the programs never
-  // change from round-to-nearest-even.
-  return std::nearbyintl(v);
+  // frndint, inlined: it rounds in the x87 control word's mode, which the
+  // programs never change from round-to-nearest-even.  (nearbyintl gives the
+  // same results through a library call ten times dearer.)
+  return __builtin_rintl(v);
 }
 
 // Real to 16-bit integer: nearest, ties to even; "Overflow" when out of range.
@@ -53,9 +53,9 @@ inline int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint3
 inline int16_t Add16(int32_t a, int32_t b) { return Wrap16(int64_t{a} + b); }
 inline int16_t Sub16(int32_t a, int32_t b) { return Wrap16(int64_t{a} - b); }
 inline int16_t Mul16(int32_t a, int32_t b) { return Wrap16(int64_t{a} * b); }
-inline int32_t Add32(int64_t a, int64_t b) { return Wrap32(a + b); }
-inline int32_t Sub32(int64_t a, int64_t b) { return Wrap32(a - b); }
-inline int32_t Mul32(int64_t a, int64_t b) { return Wrap32(a * b); }
+inline int32_t Add32(int64_t a, int64_t b) { return Wrap32(static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b))); }
+inline int32_t Sub32(int64_t a, int64_t b) { return Wrap32(static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b))); }
+inline int32_t Mul32(int64_t a, int64_t b) { return Wrap32(static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b))); }
 
 // Integer division truncating toward zero; the remainder takes the
 // dividend's sign.  Division by 0 stops the program.

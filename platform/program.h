@@ -34,6 +34,8 @@ struct HeadlessResult {
   // the graphics mode).
   std::vector<uint8_t> screen;
   std::array<uint8_t, 768> dac{};
+  // The mode after the run, once the start-up mode has been restored.
+  bool endedInText80 = false;
 };
 HeadlessResult RunHeadless(ProgramEntry entry, std::string_view scriptText,
                            std::string_view captureDir = ".");

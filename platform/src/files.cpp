@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+
+#include <sys/stat.h>
 
 #include "platform/arith.h"
 #include "platform/errors.h"
@@ -61,9 +64,17 @@ long double ParseNumber(std::string_view text, size_t* used) {
   return std::strtold(s.c_str(), nullptr);
 }
 
-std::vector<uint8_t> ReadWholeFile(std::string_view fileName) {
+// Opens a data file of the current directory; anything but a regular file
+// (a folder, a device) is as good as absent.
+std::FILE* OpenDataFile(std::string_view fileName) {
   const std::string name(fileName);
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  return std::fopen(name.c_str(), "rb");
+}
+
+std::vector<uint8_t> ReadWholeFile(std::string_view fileName) {
+  std::FILE* f = OpenDataFile(fileName);
   if (f == nullptr) ErrorStop(kFileNotFound);
   std::vector<uint8_t> bytes;
   uint8_t buf[65536];
@@ -180,8 +191,7 @@ std::string TextItemReader::ReadText() {
 // ---------------------------------------------------------------- bytes
 
 bool ByteFile::Exists(std::string_view fileName) {
-  const std::string name(fileName);
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::FILE* f = OpenDataFile(fileName);
   if (f == nullptr) return false;
   std::fclose(f);
   return true;
@@ -203,15 +213,27 @@ uint16_t ByteFile::ReadWord() {
 // ---------------------------------------------------------------- memory images
 
 void LoadMemoryImage(std::string_view fileName, std::span<uint8_t> destination, bool tagTest) {
-  const std::vector<uint8_t> file = ReadWholeFile(fileName);
-  if (file.size() < static_cast<size_t>(kMemoryImageHeaderSize)) ErrorStop(kBadFileMode);
-  if (tagTest && file[0] != kMemoryImageTag) ErrorStop(kBadFileMode);
-  const size_t length = file[5] | (file[6] << 8);
-  const size_t present = std::min(length, file.size() - kMemoryImageHeaderSize);
-  // Never beyond the caller's room: the excess is read and dropped.
-  const size_t stored = std::min(present, destination.size());
-  std::memcpy(destination.data(), file.data() + kMemoryImageHeaderSize, stored);
-  if (present < length) ErrorStop(kBadFileMode);
+  std::FILE* f = OpenDataFile(fileName);
+  if (f == nullptr) ErrorStop(kFileNotFound);
+  // Closed on every road out, error stops included.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(f, std::fclose);
+  uint8_t header[kMemoryImageHeaderSize];
+  if (std::fread(header, 1, sizeof header, f) != sizeof header) ErrorStop(kBadFileMode);
+  if (tagTest && header[0] != kMemoryImageTag) ErrorStop(kBadFileMode);
+  const size_t length = header[5] | (header[6] << 8);
+  // Never beyond the caller's room: the excess is read (to tell a short
+  // file) and dropped; nothing past the announced length is read.
+  const size_t room = std::min(length, destination.size());
+  size_t got = room > 0 ? std::fread(destination.data(), 1, room, f) : 0;
+  if (got == room) {
+    uint8_t scratch[4096];
+    while (got < length) {
+      const size_t n = std::fread(scratch, 1, std::min(sizeof scratch, length - got), f);
+      if (n == 0) break;
+      got += n;
+    }
+  }
+  if (got < length) ErrorStop(kBadFileMode);
 }
 
 std::vector<uint8_t> MakeMemoryImage(std::span<const uint8_t> data, uint16_t segment, uint16_t offset) {

@@ -65,7 +65,7 @@ void Machine::PressKey(uint8_t scan, bool extended) {
   KeyboardState& k = keyboard;
   k.port60 = scan;
   k.breakPending = false;
-  const int slot = scan + (extended ? 128 : 0);
+  const int slot = (scan & 0x7F) + (extended ? 128 : 0);
   const bool repeat = held_[slot];
   held_[slot] = true;
 
@@ -105,7 +105,7 @@ void Machine::ReleaseKey(uint8_t scan, bool extended) {
   KeyboardState& k = keyboard;
   k.port60 = static_cast<uint8_t>(scan | 0x80);
   k.breakPending = false;
-  held_[scan + (extended ? 128 : 0)] = false;
+  held_[(scan & 0x7F) + (extended ? 128 : 0)] = false;
   switch (scan) {
     case kScanLeftShift:
       if (!extended) { k.leftShift = false; k.shiftFlags &= ~0x02; }
@@ -138,10 +138,11 @@ void Machine::TapKey(uint8_t scan, bool extended) {
 }
 
 void Machine::MoveMouse(int dx, int dy) {
-  mouse.motionX += dx;
-  mouse.motionY += dy;
-  mouse.x = std::clamp(mouse.x + dx, 0, 639);
-  mouse.y = std::clamp(mouse.y + dy, 0, 199);
+  // The driver keeps its counts in 16-bit registers.
+  mouse.motionX = static_cast<int16_t>(static_cast<uint16_t>(mouse.motionX + dx));
+  mouse.motionY = static_cast<int16_t>(static_cast<uint16_t>(mouse.motionY + dy));
+  mouse.x = static_cast<int>(std::clamp<int64_t>(int64_t{mouse.x} + dx, 0, 639));
+  mouse.y = static_cast<int>(std::clamp<int64_t>(int64_t{mouse.y} + dy, 0, 199));
 }
 
 void Machine::SetMouseButtons(int buttons) { mouse.buttons = buttons & 7; }
@@ -184,7 +185,6 @@ void Machine::SetMode(ScreenMode mode) {
     lastGraphicsPixels = video.pixels;
     lastGraphicsDac = dac.levels;
   }
-  const bool fromText = video.mode == ScreenMode::kText;
   const int previousColumns = video.textColumns;
   video.mode = mode;
   video.crtcIndex = 0;
@@ -210,7 +210,7 @@ void Machine::SetMode(ScreenMode mode) {
     case ScreenMode::kText:
       video.width = 0; video.height = 0; video.cellHeight = 16;
       // The text mode keeps the width of the mode before it until it is set.
-      video.textColumns = fromText ? previousColumns : previousColumns;
+      video.textColumns = previousColumns;
       video.textRows = 25; video.maxScanLine = 15;
       text.foreground = 7;
       break;

@@ -25,6 +25,7 @@ namespace {
 // line, the prompt, a wait for a key.
 void ShowErrorStop(Machine& m, const std::string& message) {
   m.keyboard.trapOn = false;  // the stop must not jump into a trap handler
+  m.text.echo = true;         // and its lines always reach the terminal
   m.backend.WriteError(message + "\n");
   if (m.text.column != 1) m.LineEnd();
   PrintText(message);
@@ -152,6 +153,7 @@ HeadlessResult RunHeadless(ProgramEntry entry, std::string_view scriptText, std:
       result.dac = m.lastGraphicsDac;
     }
   });
+  result.endedInText80 = machine.video.mode == ScreenMode::kText && machine.video.textColumns == 80;
   result.transcript = machine.transcript;
   result.errorOutput = backend->ErrorOutput();
   SetCurrentMachine(previous);

@@ -124,7 +124,12 @@ std::string InputLine(std::string_view prompt, bool addQuestionMark) {
     if (ch == 8) {
       if (!line.empty()) {
         line.pop_back();
-        // Step back over the character and blank it.
+        // Step back over the character and blank it, onto the row above
+        // when the answer had wrapped.
+        if (m.text.column == 1 && m.text.row > 1) {
+          m.text.row--;
+          m.text.column = m.video.textColumns + 1;
+        }
         if (m.text.column > 1) {
           m.text.column--;
           const bool echo = m.text.echo;

@@ -18,7 +18,7 @@ TEST(Clock, StepsOfTheDosTimer) {
   EXPECT_NEAR(t - first, 1.0 / 18.2065, 1e-3);
 }
 
-TEST(Clock, PacedWaitEndsAfterTheTargetWithoutSpinning) {
+TEST(Clock, PacedWaitJumpsToTheStepAfterTheTarget) {
   pc::HeadlessScope scope("clock 1000.0\n");
   const float start = pc::Timer();
   pc::WaitWhileClockWithin(start, 0.5L);
@@ -63,6 +63,19 @@ TEST(Headless, TimeLimitStopsAHungWait) {
   pc::HeadlessScope scope("limit 2\n");
   const float start = pc::Timer();
   EXPECT_THROW(pc::WaitWhileClockWithin(start, 10.0L), pc::HeadlessFailure);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Headless, MalformedNumbersInTheScriptAreRefused) {
+  for (const char* script : {"clock nan\n", "clock -1\n", "clock 86400\n", "limit inf\n", "limit 1e300\n",
+                             "before poll 1 mouse 40000 0\n", "before poll 0 key esc\n",
+                             "before poll 1 key nosuchkey\n", "before poll 1 capture ../x\n",
+                             "before poll 1 type \"open\n"}) {
+    EXPECT_THROW(pc::HeadlessScope scope(script), pc::HeadlessFailure) << script;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -118,6 +119,29 @@ TEST(HeadlessFixture, ErrorStopShowsMessageWaitsAndExitsNonZero) {
   EXPECT_NE(r.out.find("File not found\n\nHit any key to return to system"), std::string::npos);
   EXPECT_EQ(Slurp(dir / "stderr.txt"), "File not found\n");
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+void StopsInTheGraphicsMode() {
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  pc::SetTextEcho(false);  // the stop's lines reach the terminal all the same
+  pc::ToInt16(40000.0L);
+}
+
+TEST(ErrorStop, FromTheGraphicsModeRestoresTheStartUpTextMode) {
+  const pc::HeadlessResult r = pc::RunHeadless(StopsInTheGraphicsMode, "before wait 1 key enter\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.transcript, "Overflow\n\nHit any key to return to system\n");
+  EXPECT_EQ(r.errorOutput, "Overflow\n");
+  EXPECT_TRUE(r.endedInText80);
+  ASSERT_EQ(r.screen.size(), 64000u);
+  // The message stands on the screen at the top left, in the graphics mode.
+  int ink = 0;
+  for (int i = 0; i < 320 * 8; ++i) ink += r.screen[i] != 0;
+  EXPECT_GT(ink, 0);
 }
 
 }  // namespace

@@ -178,3 +178,67 @@ TEST(Mouse, CountersClearedByFunction0Bh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyTrap, PressesThroughTheKeyboardFollowTheMatchingRule) {
+  struct Case { uint8_t flags; uint8_t scan; bool extended; bool fires; };
+  const Case cases[] = {
+      {0x40, kEsc, false, true},   // Caps Lock alone: the trap's state
+      {0x50, kEsc, false, true},   // Scroll Lock on does not matter
+      {0xC0, kEsc, false, true},   // nor does Insert
+      {0x60, kEsc, false, false},  // Num Lock on does
+      {0x00, kEsc, false, false},  // Caps Lock off
+      {0x42, kEsc, false, false},  // a Shift held
+      {0x40, kUp, false, false},   // another key
+      {0x40, kEsc, true, false},   // the same code after an E0h prefix
+  };
+  for (const Case& c : cases) {
+    pc::HeadlessScope scope;
+    pc::Machine& m = scope.machine();
+    pc::DefineKeyTrap(0x40, kEsc);
+    pc::KeyTrapOn();
+    pc::WriteShiftFlags(c.flags);
+    m.PressKey(c.scan, c.extended);
+    if (c.fires) {
+      EXPECT_THROW(pc::CheckKeyTrap(), pc::KeyTrapSignal) << int(c.flags);
+      EXPECT_TRUE(m.keyboard.buffer.empty());
+    } else {
+      EXPECT_NO_THROW(pc::CheckKeyTrap()) << int(c.flags);
+      EXPECT_EQ(m.keyboard.buffer.size(), 1u) << int(c.flags);
+    }
+  }
+  // A trap on an extended key matches only after the prefix.
+  pc::HeadlessScope scope;
+  pc::Machine& m = scope.machine();
+  pc::DefineKeyTrap(0xC0, kUp);
+  pc::KeyTrapOn();
+  pc::WriteShiftFlags(0x40);
+  m.PressKey(kUp, false);  // keypad 8
+  EXPECT_NO_THROW(pc::CheckKeyTrap());
+  m.PressKey(kUp, true);  // the grey arrow
+  EXPECT_THROW(pc::CheckKeyTrap(), pc::KeyTrapSignal);
+}
+
+TEST(KeyWait, AKeyAlreadyWaitingDoesNotEndTheWait) {
+  pc::HeadlessScope scope;
+  scope.machine().TapKey(kA, false);
+  EXPECT_THROW(pc::WaitForKey(), pc::HeadlessFailure);  // it waits for the next press
+  EXPECT_EQ(pc::InKey(), "a");
+}
+
+TEST(Mouse, MotionCountsWrapAsSixteenBitRegisters) {
+  pc::HeadlessScope scope;
+  pc::Machine& m = scope.machine();
+  m.MoveMouse(32767, -32768);
+  m.MoveMouse(1, -1);
+  pc::RegisterImage in, out;
+  in.ax = 0x0B;
+  pc::CallInterrupt(pc::kMouseInterrupt, in, out);
+  EXPECT_EQ(static_cast<int16_t>(out.cx), -32768);
+  EXPECT_EQ(static_cast<int16_t>(out.dx), 32767);
+  EXPECT_EQ(m.mouse.x, 639);  // the position stays on the screen
+  EXPECT_EQ(m.mouse.y, 0);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "platform/backends/headless/headless.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -15,7 +16,8 @@ namespace pc {
 
 namespace {
 
-constexpr int64_t kDefaultLimitNs = 3600LL * 1000000000LL;  // an hour of virtual time
+constexpr int64_t kDefaultLimitNs = 600LL * 1000000000LL;  // ten minutes of virtual time
+constexpr double kMaxLimitSeconds = 86400.0 * 365;
 
 const char* CounterName(Counter c) {
   switch (c) {
@@ -117,11 +119,12 @@ HeadlessBackend::HeadlessBackend(std::string_view scriptText, std::string captur
       if (w.size() != 2) fail("expected one number");
       char* end = nullptr;
       const double v = std::strtod(w[1].c_str(), &end);
-      if (*end != '\0' || v < 0) fail("not a number");
+      if (*end != '\0' || !std::isfinite(v) || v < 0) fail("not a number");
       if (w[0] == "clock") {
         if (v >= 86400) fail("the clock counts seconds since midnight");
         startClock_ = v;
       } else {
+        if (v > kMaxLimitSeconds) fail("the limit is at most a year");
         limit_ = static_cast<int64_t>(v * 1e9);
       }
       continue;
@@ -144,7 +147,10 @@ HeadlessBackend::HeadlessBackend(std::string_view scriptText, std::string captur
       a.text = w[4].substr(1);
     } else if (verb == "mouse") {
       long long dx = 0, dy = 0;
-      if (w.size() != 6 || !ParseInt(w[4], dx) || !ParseInt(w[5], dy)) fail("expected two counts");
+      if (w.size() != 6 || !ParseInt(w[4], dx) || !ParseInt(w[5], dy) || dx < -32768 || dx > 32767 ||
+          dy < -32768 || dy > 32767) {
+        fail("expected two counts from -32768 to 32767");
+      }
       a.kind = Action::kMouse;
       a.a = static_cast<int>(dx);
       a.b = static_cast<int>(dy);
@@ -164,7 +170,18 @@ HeadlessBackend::HeadlessBackend(std::string_view scriptText, std::string captur
     }
     actions_.push_back(std::move(a));
   }
-  done_.assign(actions_.size(), false);
+  // Each event's actions in the order of their counts (script order among
+  // equal counts), so an event costs a look at one list's next entry.
+  for (size_t i = 0; i < actions_.size(); ++i) {
+    Queue& q = queues_[static_cast<int>(actions_[i].counter)][actions_[i].before ? 0 : 1];
+    q.actions.push_back(i);
+  }
+  for (auto& pair : queues_) {
+    for (Queue& q : pair) {
+      std::stable_sort(q.actions.begin(), q.actions.end(),
+                       [this](size_t x, size_t y) { return actions_[x].count < actions_[y].count; });
+    }
+  }
 }
 
 HeadlessBackend::~HeadlessBackend() = default;
@@ -200,12 +217,10 @@ void HeadlessBackend::After(Counter counter) { Run(counter, false); }
 
 void HeadlessBackend::Run(Counter counter, bool before) {
   const uint64_t n = counts_[static_cast<int>(counter)];
-  for (size_t i = 0; i < actions_.size(); ++i) {
-    const Action& a = actions_[i];
-    if (!done_[i] && a.before == before && a.counter == counter && a.count == n) {
-      done_[i] = true;
-      Apply(a);
-    }
+  Queue& q = queues_[static_cast<int>(counter)][before ? 0 : 1];
+  while (q.next < q.actions.size() && actions_[q.actions[q.next]].count <= n) {
+    const Action& a = actions_[q.actions[q.next++]];
+    if (a.count == n) Apply(a);
   }
 }
 
@@ -227,6 +242,7 @@ void HeadlessBackend::Apply(const Action& a) {
         if (c == '\r' || c == '\n') scan = 0x1C, c = '\r';
         m.keyboard.buffer.push_back(static_cast<uint16_t>(static_cast<uint8_t>(c) | (scan << 8)));
         m.keyboard.port60 = static_cast<uint8_t>(scan | 0x80);
+        m.keyboard.breakPending = false;
         ++m.keyboard.pressCount;
       }
       break;

@@ -41,8 +41,12 @@ class HeadlessBackend : public Backend {
   void Apply(const Action& action);
 
   Machine* machine_ = nullptr;
+  struct Queue {
+    std::vector<size_t> actions;  // indices into actions_, by count
+    size_t next = 0;
+  };
   std::vector<Action> actions_;
-  std::vector<bool> done_;
+  Queue queues_[static_cast<int>(Counter::kCount)][2];  // [counter][before, after]
   uint64_t counts_[static_cast<int>(Counter::kCount)] = {};
   int64_t now_ = 0;
   int64_t limit_ = 0;
