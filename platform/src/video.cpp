@@ -321,7 +321,21 @@ void RenderDisplay(const Machine& m, DisplayImage& out) {
       continue;
     }
     const uint8_t* src = &v.pixels[static_cast<size_t>(row) * v.width];
-    for (int x = 0; x < v.width; ++x) dst[x] = palette[src[x]];
+    // Eight indices a load: this loop is the whole cost of a presentation.
+    int x = 0;
+    for (; x + 8 <= v.width; x += 8) {
+      uint64_t w;
+      std::memcpy(&w, src + x, 8);
+      dst[x + 0] = palette[w & 0xFF];
+      dst[x + 1] = palette[(w >> 8) & 0xFF];
+      dst[x + 2] = palette[(w >> 16) & 0xFF];
+      dst[x + 3] = palette[(w >> 24) & 0xFF];
+      dst[x + 4] = palette[(w >> 32) & 0xFF];
+      dst[x + 5] = palette[(w >> 40) & 0xFF];
+      dst[x + 6] = palette[(w >> 48) & 0xFF];
+      dst[x + 7] = palette[w >> 56];
+    }
+    for (; x < v.width; ++x) dst[x] = palette[src[x]];
   }
 }
 

@@ -17,7 +17,7 @@ namespace pc {
 namespace {
 
 constexpr int64_t kDefaultLimitNs = 600LL * 1000000000LL;  // ten minutes of virtual time
-constexpr double kMaxLimitSeconds = 86400.0 * 365;
+constexpr double kMaxLimitSeconds = 1e9;  // well inside 64-bit nanoseconds
 
 const char* CounterName(Counter c) {
   switch (c) {
@@ -124,7 +124,7 @@ HeadlessBackend::HeadlessBackend(std::string_view scriptText, std::string captur
         if (v >= 86400) fail("the clock counts seconds since midnight");
         startClock_ = v;
       } else {
-        if (v > kMaxLimitSeconds) fail("the limit is at most a year");
+        if (v > kMaxLimitSeconds) fail("the limit is at most 1e9 s");
         limit_ = static_cast<int64_t>(v * 1e9);
       }
       continue;
@@ -301,8 +301,11 @@ void HeadlessBackend::Capture(const std::string& name) {
 
 // ---------------------------------------------------------------- test scope
 
+// Unit tests and benchmarks run routines for as long as they choose: their
+// scope has no time limit unless its script sets one.
 HeadlessScope::HeadlessScope(std::string_view scriptText, std::string captureDir)
-    : backend_(std::make_unique<HeadlessBackend>(scriptText, std::move(captureDir), false)),
+    : backend_(std::make_unique<HeadlessBackend>("limit 1000000000\n" + std::string(scriptText),
+                                                 std::move(captureDir), false)),
       machine_(std::make_unique<Machine>(*backend_)),
       previous_(CurrentMachineOrNull()) {
   backend_->Attach(*machine_);
