@@ -1,6 +1,7 @@
 // The dot morph: glow sprites, shapes, the polar turn and the first frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -301,6 +302,102 @@ TEST_F(DotMorphTest, BallBehindTheEyeIsClampedAndDrawnWithTheLargestSprite) {
   for (int i = 0; i < MORPH_IMAGE_WIDTH * MORPH_IMAGE_HEIGHT; ++i) lit += scene.Pixels()[i] != 0;
   EXPECT_EQ(lit, 413);
   EXPECT_EQ(Pixel(225, 75), 63);
+}
+
+// With no accumulated turn the first turn takes (x, y) to (y, x) and the
+// second (x, z) to (z, x): the order of the two turns decides where a ball
+// goes, and the projection and the depth term divide toward zero.
+TEST_F(DotMorphTest, TurnsXYThenXZAndDividesTowardZero) {
+  Start();
+  scene.lastBall = 2;
+  const int32_t start[3][3] = {{100, 0, 0}, {-100, 0, 0}, {0, 55, 0}};
+  for (int p = 0; p < 3; ++p) {
+    scene.morphPoints.x(p) = start[p][0];
+    scene.morphPoints.y(p) = start[p][1];
+    scene.morphPoints.z(p) = start[p][2];
+  }
+  ComposeDotMorphFrame(scene, tables);
+  const struct {
+    std::array<int32_t, 3> turned;
+    int32_t centreX, centreY;
+  } expected[] = {
+      {{50, 100, 280}, 148, 122},  // 13300 \ 280 = 47 (47.5)
+      {{50, -100, 280}, 148, 28},  // -13300 \ 280 = -47, not -48
+      {{50, 0, 335}, 143, 75},     // 8000 \ 335 = 23
+  };
+  for (int p = 0; p < 3; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ((std::array<int32_t, 3>{scene.turnedPoints.x(p), scene.turnedPoints.y(p), scene.turnedPoints.z(p)}),
+              expected[p].turned);
+    EXPECT_EQ(scene.ballCentreX(p), expected[p].centreX);
+    EXPECT_EQ(scene.ballCentreY(p), expected[p].centreY);
+  }
+}
+
+// The depth term (320 - z) \ 10 of a ball beyond 320 is negative: -15 \ 10
+// is -1, so a ball at depth 335 takes sprite 29, not 30.
+TEST_F(DotMorphTest, BallBeyondDepth320TakesTheSpriteOfTheTruncatedQuotient) {
+  Start();
+  scene.lastBall = 0;
+  scene.morphPoints.y(0) = 55;  // turned to (50, 0, 335), centre (143, 75)
+  ComposeDotMorphFrame(scene, tables);
+  ASSERT_EQ(scene.turnedPoints.z(0), 335);
+  ASSERT_NE(SpriteRow(29, 10), SpriteRow(30, 10));
+  for (int b = 0; b < GLOW_SPRITE_HEIGHT; ++b)
+    for (int c = 0; c < GLOW_SPRITE_WIDTH; ++c)
+      ASSERT_EQ(Pixel(143 - 12 + c, 75 - 10 + b), scene.Sprite(29)[GLOW_SPRITE_WIDTH * b + c]) << b << "," << c;
+}
+
+// The scene's draws per frame: the size pulse when F mod 40 = 39, and the two
+// speed drifts unless the new frame count is a multiple of 10.
+TEST_F(DotMorphTest, SpeedsDriftInNineFramesOfTenAndThePulseEveryFortieth) {
+  Start();
+  for (int F = 0; F <= 80; ++F) {
+    const uint32_t before = pc::RandomSeed();
+    const int32_t speedXY = scene.turnSpeedXY, speedXZ = scene.turnSpeedXZ;
+    ComposeDotMorphFrame(scene, tables);
+    ShowDotMorphFrame(scene);
+    const uint32_t after = pc::RandomSeed();
+    pc::SetRandomSeed(before);
+    if (F % 40 == 39) {
+      EXPECT_EQ(scene.sizePulse, pc::ToInt16(-25.0L * pc::Rnd() - 25)) << F;
+    }
+    if ((F + 1) % 10 != 0) {
+      const int32_t xy = pc::ToInt32(speedXY + 60.0L * pc::Rnd() - 30);
+      const int32_t xz = pc::ToInt32(speedXZ + 60.0L * pc::Rnd() - 30);
+      EXPECT_EQ(scene.turnSpeedXY, xy) << F;
+      EXPECT_EQ(scene.turnSpeedXZ, xz) << F;
+    } else {
+      EXPECT_EQ(scene.turnSpeedXY, speedXY) << F;
+      EXPECT_EQ(scene.turnSpeedXZ, speedXZ) << F;
+    }
+    ASSERT_EQ(pc::RandomSeed(), after) << "frame " << F << " made other draws";
+  }
+}
+
+// The phases of the whole scene without a key: a new target after every
+// 250th frame, one ball fewer from frame 1501, black from frame 1598 and the
+// end after frame 1612.
+TEST_F(DotMorphTest, ShapesChangeEvery250FramesAndBallsGoFromFrame1501) {
+  Start();
+  int32_t F = 0;
+  for (;; ++F) {
+    ASSERT_EQ(scene.frameCount, F);
+    ASSERT_EQ(scene.lastBall, F <= 1500 ? 83 : 1583 - F) << F;
+    ComposeDotMorphFrame(scene, tables);
+    ASSERT_EQ(scene.targetShape, std::min(5, (F + 1) / 250)) << F;
+    if (F == 1597 || F == 1598) {
+      int lit = 0;
+      for (int i = 0; i < MORPH_IMAGE_WIDTH * MORPH_IMAGE_HEIGHT; ++i) lit += scene.Pixels()[i] != 0;
+      if (F == 1597) EXPECT_GT(lit, 0);
+      else EXPECT_EQ(lit, 0);
+    }
+    ShowDotMorphFrame(scene);
+    if (scene.lastBall <= END_LAST_BALL) break;
+    ASSERT_LT(F, 2000);
+  }
+  EXPECT_EQ(F, 1612);
+  EXPECT_EQ(scene.lastBall, -30);
 }
 
 TEST_F(DotMorphTest, PaletteIsBlueThenBlueToWhite) {
