@@ -114,6 +114,25 @@ TEST_F(BlobSceneTest, StartCapturesBothTextsAndMakesThirtyTwoDraws) {
   EXPECT_EQ(pc::RandomSeed(), after);
 }
 
+// The start's eight draws a blob, in field order: x and y are replaced in
+// the first frame, but their draws come first.
+TEST_F(BlobSceneTest, StartDrawsEachBlobsFieldsInTheirOrder) {
+  pc::SetRandomSeed(pc::kInitialRandomSeed);  // the fresh machine's source
+  auto r = [] { return static_cast<long double>(pc::Rnd()); };
+  for (int i = 0; i < BLOB_COUNT; ++i) {
+    SCOPED_TRACE(i);
+    const BlobState& b = scene.metaBlobs(i);
+    EXPECT_EQ(b.x, pc::ToInt16(r() * 160 + 30));
+    EXPECT_EQ(b.y, pc::ToInt16(r() * 100 + 20));
+    EXPECT_EQ(b.angA, static_cast<float>(r() * 6.28f));
+    EXPECT_EQ(b.angB, static_cast<float>(r() * 6.28f));
+    EXPECT_EQ(b.spdA, static_cast<float>(r() * 0.2f + 0.03f));
+    EXPECT_EQ(b.spdB, static_cast<float>(r() * 0.2f + 0.03f));
+    EXPECT_EQ(b.radA, pc::ToInt16(r() * 40 + 32));
+    EXPECT_EQ(b.radB, pc::ToInt16(r() * 25 + 20));
+  }
+}
+
 TEST_F(BlobSceneTest, FirstFrameIsTheFieldOfBlobZeroWithItsMirroredComplement) {
   BlobState blob = scene.metaBlobs(0);
   MoveBlob(blob);  // the centre of frame 1

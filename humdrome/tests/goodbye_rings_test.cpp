@@ -101,6 +101,40 @@ TEST_F(GoodbyeSceneTest, PaletteAndItsShadow) {
   for (int i = 0; i <= 255; ++i) ASSERT_EQ(Shadow(i), Dac(i)) << i;
 }
 
+// The start's 48 draws, eight a blob in field order, and the 12 of every
+// tenth frame: slow speeds for the two ring centres, fast for the metaballs.
+TEST_F(GoodbyeSceneTest, StartDrawsEightPerBlobInOrderAndEveryTenthFrameTwelve) {
+  const uint32_t afterStart = pc::RandomSeed();
+  pc::SetRandomSeed(pc::kInitialRandomSeed);  // the fresh machine's source
+  auto r = [] { return static_cast<long double>(pc::Rnd()); };
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const BlobState& b = scene.movingBlobs(i);
+    EXPECT_EQ(b.x, pc::ToInt16(r() * 160));
+    EXPECT_EQ(b.y, pc::ToInt16(r() * 100));
+    EXPECT_EQ(b.angA, static_cast<float>(r() * 6.28f));
+    EXPECT_EQ(b.angB, static_cast<float>(r() * 6.28f));
+    EXPECT_EQ(b.spdA, static_cast<float>(r() * 0.05f + 0.02f));
+    EXPECT_EQ(b.spdB, static_cast<float>(r() * 0.05f + 0.02f));
+    EXPECT_EQ(b.radA, pc::ToInt16(r() * 40 + 32));
+    EXPECT_EQ(b.radB, pc::ToInt16(r() * 25 + 20));
+  }
+  ASSERT_EQ(pc::RandomSeed(), afterStart);
+
+  for (int f = 1; f <= 9; ++f) ComposeGoodbyeFrame(scene);
+  ASSERT_EQ(pc::RandomSeed(), afterStart);
+  ComposeGoodbyeFrame(scene);  // frame 10
+  const uint32_t afterTen = pc::RandomSeed();
+  pc::SetRandomSeed(afterStart);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const float scale = i < 2 ? 0.05f : 0.2f, offset = i < 2 ? 0.02f : 0.03f;
+    EXPECT_EQ(scene.movingBlobs(i).spdA, static_cast<float>(r() * scale + offset));
+    EXPECT_EQ(scene.movingBlobs(i).spdB, static_cast<float>(r() * scale + offset));
+  }
+  EXPECT_EQ(pc::RandomSeed(), afterTen);
+}
+
 TEST_F(GoodbyeSceneTest, QuadrantPairsHoldTwoCopiesInTheirOwnColours) {
   for (int f = 1; f <= 216; ++f) ComposeGoodbyeFrame(scene);  // past the text
   for (int y = 0; y < 100; ++y)
