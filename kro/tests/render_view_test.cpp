@@ -177,15 +177,100 @@ TEST_F(RenderViewTest, FarAboveTheFloorTheNearSamplesAreClippedBelowTheScreen) {
   for (int x = 0; x < 320; ++x) EXPECT_NE(Pixel(x, 199), 250);
 }
 
-TEST_F(RenderViewTest, LastHeightCarriesOverFromStripToStripAndFrameToFrame) {
-  k.columnWidth = 50;
-  EXPECT_EQ(k.lastHeight, 0);
+// A flat open level of height 100 in colour 63 with a band of wall cells
+// (kind 31, colour 31) across x = 12 at the height given; the walker stands
+// at (2.5, 10.5) cells.
+class FlatLevelTest : public ::testing::Test {
+ protected:
+  void Build(int16_t wallHeight) {
+    pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+    BuildTables(k);
+    for (int y = 0; y <= 20; ++y)
+      for (int x = 0; x <= 20; ++x) {
+        k.cellKind(x, y) = 0;
+        k.cellColor(x, y) = 63;
+        k.cellHeight(x, y) = 100;
+      }
+    for (int y = 0; y <= 20; ++y) {
+      k.cellKind(12, y) = WALL_KIND;
+      k.cellColor(12, y) = 31;
+      k.cellHeight(12, y) = wallHeight;
+    }
+    k.posX = 2 * CELL_SIZE + CELL_SIZE / 2;
+    k.posY = 10 * CELL_SIZE + CELL_SIZE / 2;
+    k.horizonY = 100;
+    pc::FillBox(0, 0, 319, 199, 250);  // anything left undrawn shows as 250
+  }
+  int Pixel(int x, int y) { return scope.machine().video.pixels[static_cast<size_t>(y) * 320 + x]; }
+  // The colour of rows first..last of column x, or -1 when they differ.
+  int Rows(int x, int first, int last) {
+    for (int y = first + 1; y <= last; ++y)
+      if (Pixel(x, y) != Pixel(x, first)) return -1;
+    return Pixel(x, first);
+  }
+  pc::HeadlessScope scope;
+  Kro k;
+};
+
+// Heading 899: the strip at column 160 (offset 1) casts along +x at exactly
+// 409 units a step (cosine -409, sine 0, fish-eye 1.000006), so its samples
+// lie at x = 10240 + 409 n with stepCount n + 1.  Eye -1500 over the floor of
+// 100: w = 1500.  The bottom row (relative 100) is first passed by the far
+// edge at stepCount 15 (1500 \ 16 = 93): rows 194..199 in 63 - 15 \ 8 = 62,
+// then 1500 \ 17 = 88 to 93 in 61.  The wall cell comes at n = 96,
+// stepCount 97, after the floor's far edge has stopped at 1500 \ 94 = 15.
+TEST_F(FlatLevelTest, WallTopRowsTruncateTowardZeroAndTheRiserTakesTheWallSampleColour) {
+  Build(200);
+  k.heading = 899;
+  k.eyeLevel = -1500;
+  k.columnWidth = 1;
   RenderView(k);
-  // The last strip ended on a wall sample (its height, or a floor's if a
-  // strip was complete before the wall); either way not the start value.
-  EXPECT_NE(k.lastHeight, 0);
-  const int16_t carried = k.lastHeight;
-  EXPECT_EQ(carried, k.sampleHeight == 0 ? 1 : k.sampleHeight);
+  EXPECT_EQ(Rows(160, 194, 199), 62);
+  EXPECT_EQ(Rows(160, 189, 193), 61);
+  // The wall's floor box: front face from the floor's row 15 (lastHeight
+  // 100) to its far edge 500 \ 98 = 5, rows 106..115, in 31 - 97 \ 8 = 19.
+  // wallTopY = -500 \ 97 = -5 (not -6): 99 + 5 < 5 + 100, so the sky runs
+  // from the top to row 100 + 5 - 1 = 104 and the wall box is row 105 alone.
+  EXPECT_EQ(Rows(160, 0, 104), SKY_COLOR);
+  EXPECT_EQ(Rows(160, 105, 115), 19);
+  EXPECT_EQ(Pixel(160, 116), 63 - 93 / 8);  // the floor just before the wall
+}
+
+TEST_F(FlatLevelTest, AWallCellRaisedAboveTheWallTopShowsItsFloorWithSkyAboveAndNoWallBox) {
+  Build(400);
+  k.heading = 899;
+  k.eyeLevel = -1500;
+  k.columnWidth = 1;
+  RenderView(k);
+  // The wall cell's floor at 400: far edge -1500 \ 98 = -15, box rows
+  // 86..115 in 19.  99 + 5 < -15 + 100 fails: sky from row 0 to 85, no
+  // wall box (which would have run from row 105 up to row 85).
+  EXPECT_EQ(Rows(160, 0, 85), SKY_COLOR);
+  EXPECT_EQ(Rows(160, 86, 115), 19);
+  EXPECT_EQ(Pixel(160, 199), 62);
+}
+
+// With the eye at -250 the floor of 100 gives w = 250 and the first sample
+// (stepCount 2) shows: far edge 250 \ 3 = 83.  Its near edge follows the
+// front-face rule from lastHeight.  After the program's start value 0 it is
+// 1250 \ 2, clipped to the bottom, so rows 184..199 are drawn; after a strip
+// that ended on the wall of 200 it is -750 \ 2 = -375, and the box runs from
+// the top down to row 184 only, leaving rows 185..199 as they were.
+TEST_F(FlatLevelTest, LastHeightCarriesOverFromStripToStripAndFrameToFrame) {
+  Build(200);
+  k.heading = 900;
+  k.eyeLevel = -250;
+  k.columnWidth = 50;
+  ASSERT_EQ(k.lastHeight, 0);
+  RenderView(k);
+  EXPECT_EQ(Rows(0, 185, 199), 63);  // the first strip of the program
+  for (int x = 50; x < 320; x += 50) EXPECT_EQ(Rows(x, 185, 199), 250) << "strip at " << x;
+  EXPECT_EQ(k.lastHeight, 200);
+
+  pc::FillBox(0, 0, 319, 199, 250);
+  RenderView(k);  // the next frame's first strip starts from the last wall
+  for (int x = 0; x < 320; x += 50) EXPECT_EQ(Rows(x, 185, 199), 250) << "strip at " << x;
+  EXPECT_NE(Pixel(0, 184), 250);
 }
 
 TEST_F(RenderViewTest, NegativeWallColourIsDrawnAsZero) {
