@@ -277,6 +277,59 @@ TEST_F(FrameLoopTest, MouseButtonsWalkAndJumpAndMotionSteers) {
   EXPECT_EQ(k.heading, 100 - 500 + 1795);
 }
 
+TEST_F(FrameLoopTest, MouseStepsGoAlongTheHeadingBeforeTheMouseTurnsItAndWallsStopThem) {
+  Start(1, 3);
+  Land();
+  pc::Machine& m = scope.machine();
+  m.SetMouseButtons(1);
+  m.MoveMouse(450, 0);  // a quarter turn, but only after the step
+  ASSERT_TRUE(RunFrame(k));
+  EXPECT_EQ(k.heading, 900);
+  EXPECT_EQ(k.posX, 32768);
+  EXPECT_EQ(k.posY, 40960 - 3 * 409);
+  // Now along +x; from beside the wall column x = 20 the step is undone.
+  PlaceAt(20 * CELL_SIZE - 100, 10 * CELL_SIZE + MID);
+  ASSERT_TRUE(RunFrame(k));
+  EXPECT_EQ(k.posX, 20 * CELL_SIZE - 100);
+  m.SetMouseButtons(0);
+}
+
+TEST_F(FrameLoopTest, TheMouseJumpTestsThePreviousFramesStandingLevelTheAJumpTheNewOne) {
+  Start(1, 1);
+  k.heading = 900;  // along +x
+  pc::Machine& m = scope.machine();
+  // Standing on (3, 11), height 120, just before (4, 11), height 130.
+  PlaceAt(4 * CELL_SIZE - 100, 11 * CELL_SIZE + MID);
+  ASSERT_TRUE(RunFrame(k));  // standEyeLevel of this cell: -1800
+  ASSERT_EQ(k.standEyeLevel, -1800);
+  Hold(SCAN_UP);
+  m.SetMouseButtons(3);
+  ASSERT_TRUE(RunFrame(k));
+  // The step up came first, yet the eye still equalled last frame's level:
+  // the jump sets -250 and lifts the eye to -1900; the new cell's standing
+  // level -1950 is higher still, so the eye is put on it and the fall speed
+  // stays.
+  EXPECT_EQ(CellOf(k.posX), 4);
+  EXPECT_EQ(k.standEyeLevel, -1950);
+  EXPECT_EQ(k.eyeLevel, -1950);
+  EXPECT_EQ(k.fallSpeed, JUMP_SPEED);
+  m.SetMouseButtons(0);
+  Release(SCAN_UP);
+
+  // "A" with a step onto the higher cell in the same frame cannot happen
+  // (one key a frame); with the mouse stepping and "A" held, the new cell's
+  // level decides: the eye is below it, so there is no jump.
+  PlaceAt(4 * CELL_SIZE - 100, 11 * CELL_SIZE + MID);
+  ASSERT_TRUE(RunFrame(k));
+  Hold(SCAN_A);
+  m.SetMouseButtons(1);
+  ASSERT_TRUE(RunFrame(k));
+  EXPECT_EQ(CellOf(k.posX), 4);
+  EXPECT_EQ(k.eyeLevel, -1950);
+  EXPECT_EQ(k.fallSpeed, STAND_FALL_SPEED);
+  m.SetMouseButtons(0);
+}
+
 TEST_F(FrameLoopTest, EscEndsTheFrameBeforeTheMouseIsRead) {
   Start(1, 1);
   scope.machine().MoveMouse(7, 3);
