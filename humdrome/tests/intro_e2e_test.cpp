@@ -156,21 +156,30 @@ before poll 2283 key esc)");
 }
 
 TEST(IntroEndToEnd, EscFromEveryStageGoesToTheClosingLines) {
-  const std::pair<const char*, const char*> stages[] = {
-      {"start", "before poll 1 key esc"},
-      {"picture1", "before poll 50 key esc"},
-      {"picture2", "before poll 400 key esc"},
-      {"picture3", "before poll 900 key esc"},
-      {"slide_in", "after put 20000 key esc"},
-      {"slide_across", "after put 100000 key esc"},
-      {"colour_fade", "before retrace 1400 key esc"},
-      {"white_fade", "before retrace 1850 key esc"},
-      {"dots", "before poll 1500 key esc"},
-      {"wipe", "before retrace 2930 key esc"},
+  // Each run must be over a few virtual seconds after its stage: an Esc that
+  // did not fire the trap would only end a picture or scene, the intro would
+  // play on for well over 200 s and the script's limit would stop it.
+  struct Stage {
+    const char* name;
+    const char* line;
+    int limitSeconds;
   };
-  for (auto [name, line] : stages) {
-    SCOPED_TRACE(name);
-    const IntroRun run = RunIntro(std::string("esc_") + name, line);
+  const Stage stages[] = {
+      {"start", "before poll 1 key esc", 5},
+      {"picture1", "before poll 50 key esc", 6},
+      {"picture2", "before poll 400 key esc", 15},
+      {"picture3", "before poll 900 key esc", 28},
+      {"slide_in", "after put 20000 key esc", 48},
+      {"slide_across", "after put 100000 key esc", 62},
+      {"colour_fade", "before retrace 1400 key esc", 71},
+      {"white_fade", "before retrace 1850 key esc", 74},
+      {"dots", "before poll 1500 key esc", 78},
+      {"wipe", "before retrace 2930 key esc", 89},
+  };
+  for (const Stage& s : stages) {
+    SCOPED_TRACE(s.name);
+    const IntroRun run =
+        RunIntro(std::string("esc_") + s.name, std::string(s.line) + "\nlimit " + std::to_string(s.limitSeconds));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, kClosing);
   }
