@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/pc.h"
@@ -76,6 +78,62 @@ TEST(FirePicture, SourceRowAndSparksDrawFourTimesAPairWhenCold) {
   for (int n = 0; n < 103 * 4; ++n) seed = (seed * 16598013u + 12820163u) & 0xFFFFFFu;
   EXPECT_EQ(pc::RandomSeed(), seed);
   for (int i = 0; i < 64002; ++i) ASSERT_EQ(fire.Bytes()[i], 0) << i;
+}
+
+// The runtime's random source, stepped on its own beside the platform's.
+struct Draws {
+  uint32_t seed;
+  long double Next() {
+    seed = (seed * 16598013u + 12820163u) & 0xFFFFFFu;
+    return static_cast<long double>(seed) / 16777216.0L;
+  }
+};
+int Round(long double v) { return static_cast<int>(nearbyintl(v)); }
+
+TEST(FirePicture, WarmSourceDrawsInTheirOrder) {
+  pc::HeadlessScope scope;
+  FirePicture fire;
+  fire.fireBuffer.Allocate(0, 32000);
+  uint8_t* b = fire.Bytes();
+  // Last frame's averages, read one pair ahead, are 100 for every pair but
+  // the last, which reads the never-written byte 10457.
+  for (int j = 1; j <= 203; j += 2) b[10252 + j] = 100;
+  fire.maxHeat = 508;  // 508 \ 16 = 31 for the sparks
+  pc::SetRandomSeed(2024);
+  FeedFireSource(fire);
+
+  // Each warm pair: its heat, then the spark's place and size, three draws;
+  // the last pair, cold, takes a second heat draw first.
+  Draws r{2024};
+  std::vector<uint8_t> heat(10251, 0);
+  int carry = 0;
+  for (int j = 1; j <= 205; j += 2) {
+    SCOPED_TRACE(j);
+    int sourceHeat = Round((j < 205 ? 100 : 0) + r.Next() * 64 - 32);
+    if (j < 205) ASSERT_GE(sourceHeat, 64);
+    else ASSERT_LT(sourceHeat, 64);
+    if (sourceHeat < 64) sourceHeat = Round(r.Next() * 16 + 64);
+    EXPECT_EQ(b[10250 + j], (sourceHeat + carry) / 2);
+    EXPECT_EQ(b[10251 + j], sourceHeat);
+    carry = sourceHeat;
+    const int k = Round(r.Next() * 10250);
+    heat[k] = static_cast<uint8_t>(std::min(255, Round(heat[k] + r.Next() * 31)));
+  }
+  EXPECT_EQ(pc::RandomSeed(), r.seed);
+  EXPECT_EQ(fire.heatCarry, carry);
+  for (int i = 0; i < 10250; ++i) ASSERT_EQ(b[i], heat[i]) << i;
+  EXPECT_EQ(b[10250], heat[10250]);
+}
+
+TEST(FirePicture, TheFirstFrameWaitsForTheFirstClockStep) {
+  WritePictureFile("test_fire_bright.bsv", 255);
+  pc::HeadlessScope scope("clock 0");  // the start of a clock step
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  const int64_t firstStep = scope.machine().NextClockStep(scope.Now());
+  ShowFirePicture("test_fire_bright.bsv", 64, 1);
+  // Frame 0 waits while no time has passed on the clock, then for a retrace.
+  EXPECT_GE(scope.Now(), firstStep);
+  EXPECT_LE(scope.Now(), firstStep + pc::kRetracePeriodNs + 1'000'000);
 }
 
 TEST(FirePicture, SourceRowAveragesPairsAndSparksStayInTheMap) {
