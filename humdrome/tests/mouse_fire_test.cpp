@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -127,6 +128,40 @@ TEST_F(MouseFireSteps, SourceRowStaysInItsRangeAndCarriesItsHeat) {
   }
   for (int x = 3; x <= 319; x += 2) EXPECT_EQ(source[x], (source[x - 1] + source[x + 1]) / 2) << x;
   EXPECT_EQ(scene.heatCarry, source[320]);
+}
+
+TEST_F(MouseFireSteps, SourceDrawsInTheirOrder) {
+  // Last frame's row: warm pairs, cold pairs that may take a second draw,
+  // and one too hot, which is capped.
+  uint8_t* source = scene.Bytes() + FIRE_SOURCE_ROW;
+  for (int x = 2; x <= 320; x += 2) source[x] = x % 6 == 0 ? 0 : 100;
+  source[10] = 200;
+  std::vector<int> before(source, source + 321);
+  pc::SetRandomSeed(31337);
+  FeedMouseFireSource(scene);
+
+  uint32_t seed = 31337;
+  auto draw = [&seed] {
+    seed = (seed * 16598013u + 12820163u) & 0xFFFFFFu;
+    return static_cast<long double>(seed) / 16777216.0L;
+  };
+  int carry = 0, seconds = 0;
+  for (int x = 1; x <= 319; x += 2) {
+    SCOPED_TRACE(x);
+    int c = static_cast<int>(nearbyintl(before[x + 1] + draw() * 30 - 15));
+    if (c < 10) {
+      c = static_cast<int>(nearbyintl(draw() * 30 + 10));
+      ++seconds;
+    }
+    if (c > 127) c = 127;
+    ASSERT_EQ(source[x], (c + carry) / 2);
+    ASSERT_EQ(source[x + 1], c);
+    carry = c;
+  }
+  EXPECT_EQ(source[10], 127);
+  EXPECT_GT(seconds, 10);  // the cold pairs did take second draws
+  EXPECT_EQ(pc::RandomSeed(), seed);
+  EXPECT_EQ(scene.heatCarry, carry);
 }
 
 TEST_F(MouseFireSteps, HotSpotsLaterDotsWin) {
