@@ -118,4 +118,15 @@ TEST(IntroEnding, APressDuringTheFallenIntoEndingStartsItAgainOnce) {
   EXPECT_EQ(pc::ReadShiftFlags(), TRAP_KEY_STATE);
 }
 
+TEST(IntroEnding, EscDuringTheFirstPictureRestoresTheShiftStateAndEnds) {
+  // Num Lock on at start; Esc in the first picture, with the forced state.
+  pc::HeadlessScope scope("before poll 30 key esc");
+  scope.machine().keyboard.shiftFlags = 0x20;
+  EXPECT_THROW(IntroMain(), pc::ProgramEndSignal);
+  EXPECT_EQ(pc::ReadShiftFlags(), 0x20);
+  EXPECT_EQ(scope.machine().transcript, std::string(CLOSING_LINE) + "\n" + CONTACT_LINE + "\n");
+  // Nothing after the first picture ran: its frames are 384 at 0.0264 s.
+  EXPECT_LT(scope.Now(), 2'000'000'000);
+}
+
 }  // namespace
