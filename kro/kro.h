@@ -160,7 +160,9 @@ void LoadPalette();
 
 // --- Title (title_screen.cpp) ---
 inline constexpr std::string_view TITLE_TEXT = "KRO RAYCASTER ENGINE";
-inline constexpr std::string_view CREDIT_TEXT = "A HEIGHTFIELD WALK FOR VGA";
+// Letters, not blanks, at the first, thirteenth, fourteenth and last places,
+// where the gradient turns and ends, so that every turn of it shows.
+inline constexpr std::string_view CREDIT_TEXT = "HEIGHTFIELD WALKER FOR VGA";
 inline constexpr int TITLE_ROW = 10, TITLE_COLUMN = 10;
 inline constexpr int CREDIT_ROW = 14, CREDIT_COLUMN = 7;
 void ShowTitle();

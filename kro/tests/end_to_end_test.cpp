@@ -88,7 +88,7 @@ TEST_F(EndToEndTest, AQuestionAnsweredBadlyIsAskedAgainAndEscPrintsTheClosingLin
   EXPECT_EQ(run.status, 0) << run.output;
   const std::string& out = run.output;
   const size_t title = out.find("KRO RAYCASTER ENGINE");
-  const size_t credit = out.find("A HEIGHTFIELD WALK FOR VGA");
+  const size_t credit = out.find("HEIGHTFIELD WALKER FOR VGA");
   const size_t turn = out.find("How fast do you want to turn(1-5)? ");
   const size_t redo = out.find("Redo from start");
   const size_t turnAgain = out.find("How fast do you want to turn(1-5)? ", turn + 1);

@@ -46,8 +46,10 @@ TEST(TitleTest, CharactersRunThroughTheirGradients) {
   EXPECT_EQ(CellColours(m, 10, 19), (std::set<int>{0, 29}));   // tenth
   EXPECT_EQ(CellColours(m, 10, 20), (std::set<int>{0, 29}));   // eleventh
   EXPECT_EQ(CellColours(m, 10, 29), (std::set<int>{0, 20}));   // twentieth
-  EXPECT_EQ(CellColours(m, CREDIT_ROW, 7), (std::set<int>{0, 51}));
-  EXPECT_EQ(CellColours(m, CREDIT_ROW, 32), (std::set<int>{0, 51}));
+  EXPECT_EQ(CellColours(m, CREDIT_ROW, 7), (std::set<int>{0, 51}));    // first
+  EXPECT_EQ(CellColours(m, CREDIT_ROW, 19), (std::set<int>{0, 63}));   // thirteenth
+  EXPECT_EQ(CellColours(m, CREDIT_ROW, 20), (std::set<int>{0, 63}));   // fourteenth
+  EXPECT_EQ(CellColours(m, CREDIT_ROW, 32), (std::set<int>{0, 51}));   // last
   // The key that ended the wait is gone.
   EXPECT_TRUE(m.keyboard.buffer.empty());
   EXPECT_NE(CREDIT_ROW, TITLE_ROW);
