@@ -32,17 +32,19 @@ void ComposeFrame(Globbet& globbet) {
 }
 
 bool ShowFrame(Globbet& globbet) {
-  // One frame a retrace.  A frame composed in less time than the retrace
-  // lasts (some 64 microseconds, which this machine easily beats) would find
-  // the bit still set from the copy before and go on at once: two or three
-  // frames would then share one retrace, and the blobs would race at twice
-  // their speed and judder.  So let the retrace that showed the last frame
-  // end before waiting for the next one.
-  pc::WaitRetraceClear();
   pc::WaitRetraceSet();
   pc::DrawImageBlock(0, 0, globbet.screenImage.BytesFrom(0));
   ++globbet.frameCount;
-  return !pc::InKey().empty();
+  if (!pc::InKey().empty()) return true;
+  // One frame a retrace.  The retrace lasts some 64 microseconds, and this
+  // machine composes a frame in less: the next frame would find the bit still
+  // set and go on at once, two or three frames would share one retrace, and
+  // the blobs would race at twice their speed and judder.  So the retrace
+  // that showed this frame runs out before the next one is composed; a frame
+  // that takes longer than a retrace still goes on at once when it finds one
+  // under way.
+  pc::WaitRetraceClear();
+  return false;
 }
 
 // A run shorter than one clock step shows no time elapsed at all; the rate
