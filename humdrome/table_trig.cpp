@@ -7,7 +7,8 @@ namespace {
 
 constexpr int32_t ANGLE_UNITS = 65536;  // a whole turn
 constexpr uint32_t ANGLE_STEP_BITS = 0x38C90FDBu;  // pi / 32768 in single precision
-constexpr int32_t QUARTER = 16384;
+constexpr int32_t QUARTER = 16384;  // angle units in a right angle
+constexpr int32_t FIX_ONE = 16384;  // a sine or cosine of 1.0
 // How many table entries between two tests for a noted Esc press, so the
 // trap acts promptly while the tables are built.
 constexpr int32_t TRAP_TEST_STRIDE = 1024;
@@ -15,7 +16,7 @@ constexpr int32_t TRAP_TEST_STRIDE = 1024;
 // 16384 x p / q, rounded: p <= q, so the result is 0 to 16384.  The product
 // is formed wide so that a component of 2^17 or more cannot wrap it negative.
 int32_t Ratio(int64_t p, int64_t q) {
-  return pc::ToInt32(static_cast<long double>(int64_t{QUARTER} * p) / static_cast<long double>(q));
+  return pc::ToInt32(static_cast<long double>(int64_t{FIX_ONE} * p) / static_cast<long double>(q));
 }
 
 }  // namespace
@@ -29,11 +30,11 @@ void BuildTables(TrigTables& tables) {
   const long double step = tables.angleStep;
   for (int32_t i = 0; i < QUARTER; ++i) {
     if (i % TRAP_TEST_STRIDE == 0) pc::CheckKeyTrap();
-    tables.quarterSine(i) = pc::ToInt16(sinl(static_cast<long double>(i) * step) * 16384.0L);
+    tables.quarterSine(i) = pc::ToInt16(sinl(static_cast<long double>(i) * step) * FIX_ONE);
   }
   for (int32_t i = 0; i < QUARTER; ++i) {
     if (i % TRAP_TEST_STRIDE == 0) pc::CheckKeyTrap();
-    tangentTable(i) = static_cast<float>(tanl(static_cast<long double>(i) * step) * 16384.0L);
+    tangentTable(i) = static_cast<float>(tanl(static_cast<long double>(i) * step) * FIX_ONE);
   }
   // The nearest-tangent search walks up from a start that never lies above
   // the answer; on an exact tie it goes on, so the higher index wins.
