@@ -1,7 +1,10 @@
 // The goodbye rings: ring and metaball tables, palette, quadrants and fade.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -217,6 +220,28 @@ namespace {
 void GoodbyeOnly() {
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
   GoodbyeRingsScene();
+}
+
+// A key already waiting ends the scene after its first frame: that frame
+// is shown once, the palette keeps its unfaded levels and the screen is
+// cleared.
+TEST(GoodbyeRingsScene, WaitingKeyEndsItAfterTheFirstFrame) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("goodbye_key_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    pc::HeadlessScope scope("before poll 1 key a\nafter put 1 capture first\nafter put 2 capture second",
+                            dir.string());
+    GoodbyeOnly();
+    EXPECT_TRUE(std::filesystem::exists(dir / "first.idx"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "second.idx")) << "a second frame was shown";
+    EXPECT_TRUE(pc::InKey().empty());  // the scene read the key
+    for (const uint8_t pixel : scope.machine().video.pixels) ASSERT_EQ(pixel, 0);
+    const auto& levels = scope.machine().dac.levels;
+    EXPECT_EQ((std::array<int, 3>{levels[3 * 160], levels[3 * 160 + 1], levels[3 * 160 + 2]}),
+              (std::array<int, 3>{63, 63, 63}));
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(GoodbyeAcrossMidnight, PacingKeepsItsRateWhenTheClockFallsBackToZero) {
