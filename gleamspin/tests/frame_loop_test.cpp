@@ -129,6 +129,50 @@ TEST(FaceTurnedToEye, CountsTheLow16BitsOfEachProduct) {
   }
 }
 
+// Three faces on the screen: two turned to the eye that overlap, and one
+// turned away.  Each face's corners carry their own normal, so its shade
+// tells which face a pixel shows.
+class DrawnFaces : public ::testing::Test {
+ protected:
+  DrawnFaces() {
+    g->vertexCount = 9;
+    g->faceCount = 3;
+    const ScreenPoint corners[] = {{100, 50}, {100, 100}, {150, 50},   // far, shade 70
+                                   {110, 55}, {110, 85},  {140, 55},   // near, shade 204, inside
+                                   {200, 50}, {250, 50},  {200, 100}}; // turned away
+    const int16_t z[] = {30, 10, 20};
+    const Point3f normal[] = {{0, 0, 0}, {0, -1, 0}, {0, -1, 0}};
+    for (int v = 1; v <= 9; ++v) {
+      g->screenPoint(v) = corners[v - 1];
+      g->rotatedVertex(v) = Point3i{0, 0, z[(v - 1) / 3]};
+      g->rotatedNormal(v) = normal[(v - 1) / 3];
+    }
+    for (int16_t f = 1; f <= 3; ++f)
+      g->faceIndex(f) = FaceCorners{static_cast<int16_t>(3 * f - 2), static_cast<int16_t>(3 * f - 1),
+                                    static_cast<int16_t>(3 * f)};
+  }
+  pc::HeadlessScope scope;
+  std::unique_ptr<Gleamspin> g = testing::SceneReady();
+};
+
+TEST_F(DrawnFaces, NearToFarSoTheFartherFaceEndsOnTop) {
+  OrderFaces(*g);
+  ASSERT_EQ(g->faceOrder(1), 2);  // the near face comes first
+  ASSERT_EQ(g->faceOrder(3), 1);
+  DrawModel(*g);
+  const uint8_t* const pixels = g->Pixels();
+  EXPECT_EQ(testing::Pixel(*g, 120, 70), 70);  // where they overlap: the far face
+  EXPECT_EQ(testing::Pixel(*g, 102, 97), 70);  // the far face alone
+  EXPECT_EQ(std::count(pixels, pixels + 64000, 204), 0);  // the near face lies wholly under it
+  EXPECT_EQ(testing::Pixel(*g, 210, 60), 0);   // the face turned away is skipped
+
+  // Drawn the other way round, the near face would show.
+  g->frameBuffer.Clear();
+  std::swap(g->faceOrder(1), g->faceOrder(3));
+  DrawModel(*g);
+  EXPECT_EQ(testing::Pixel(*g, 120, 70), 204);
+}
+
 TEST(VertexShade, ScaledOffsetAndClamped) {
   const float light[3] = {-0.1054092f, -0.5270463f, -0.8432740f};
   EXPECT_EQ(VertexShade({0, 0, 0}, light), 70);
@@ -171,6 +215,18 @@ TEST(RunFrame, BKeyStepsTheFilterAndEscEndsTheLoop) {
   EXPECT_TRUE(std::equal(video.begin(), video.end(), g->Pixels()));
   EXPECT_EQ(g->frameBuffer(0), 2560);
   EXPECT_EQ(g->frameBuffer(1), 200);
+}
+
+TEST(RunFrame, KeysTypedAheadAreUsedOnePerFrame) {
+  pc::HeadlessScope scope(
+      "before poll 1 key b\nbefore poll 1 key b\nbefore poll 1 key x\nbefore poll 1 key b\n");
+  auto g = std::make_unique<Gleamspin>();
+  SetUpProgram(*g);
+  const int16_t modes[] = {1, 2, 2, 3, 3};
+  for (int16_t expected : modes) {
+    EXPECT_FALSE(RunFrame(*g));
+    EXPECT_EQ(g->effectMode, expected) << "frame " << g->frameCount;
+  }
 }
 
 TEST(ProgramMain, EscDuringStartUpShowsOneFrame) {

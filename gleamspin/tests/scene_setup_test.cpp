@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "fixtures.h"
 
@@ -66,6 +68,31 @@ TEST(InitScene, TablesOfTheFrameImage) {
   EXPECT_EQ(g->sineTable(90), static_cast<float>(sinl(90.0L * 3.1415f / 180)));
   EXPECT_GT(g->cosineTable(90), 0.0f);
   EXPECT_EQ(g->cosineTable(0), 1.0f);
+}
+
+TEST(InitScene, ScalesTheModelToTheNearestWholeUnit) {
+  // InitScene reads the model of the current folder: give it one of ours.
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "gleamspin_scale";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream(folder / MODEL_FILE_NAME)
+        << "scale 3 1\n3 -3 7\n-7 11 -11\n32767 -32768 2\n1 3 0 1 2\n";
+  }
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  pc::HeadlessScope scope;
+  auto g = std::make_unique<Gleamspin>();
+  InitScene(*g);
+  std::filesystem::current_path(here);
+  // c / 4.5 rounded, never truncated: 0.67 -> 1, 1.56 -> 2, 2.44 -> 2,
+  // 7281.56 -> 7282, -7281.78 -> -7282, 0.44 -> 0.
+  const Point3i expected[] = {{1, -1, 2}, {-2, 2, -2}, {7282, -7282, 0}};
+  for (int v = 1; v <= 3; ++v) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(g->modelVertex(v).x, expected[v - 1].x);
+    EXPECT_EQ(g->modelVertex(v).y, expected[v - 1].y);
+    EXPECT_EQ(g->modelVertex(v).z, expected[v - 1].z);
+  }
 }
 
 // Builds faces over hand-placed vertices, then the normals.
