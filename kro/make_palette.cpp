@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -55,6 +56,17 @@ void WallRamp() {
   for (int j = 5; j < 16; ++j) palette[16 + j] = Mix(darkStone, stone, std::pow((j - 5) / 10.0, 0.9));
 }
 
+// A ramp through key colours (entry within the ramp, colour), each segment
+// mixed linearly, the dark end leaning toward the tint as in Ramp.
+void KeyedRamp(int k, const std::array<std::pair<int, Rgb>, 4>& keys, Rgb darkTint) {
+  for (int j = 0; j < 16; ++j) {
+    size_t s = 0;
+    while (s + 2 < keys.size() && j > keys[s + 1].first) ++s;
+    const double t = double(j - keys[s].first) / (keys[s + 1].first - keys[s].first);
+    palette[16 * k + j] = Mix(darkTint, Mix(keys[s].second, keys[s + 1].second, t), 0.6 + 0.4 * j / 15.0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +83,9 @@ int main(int argc, char** argv) {
   Ramp(4, {58, 22, 18}, dusk);                // 64..79: red brick
   Ramp(5, {18, 46, 52}, dusk);                // 80..95: (unused) water
   Ramp(6, {58, 34, 12}, dusk);                // 96..111: copper rims (110)
-  Ramp(7, {63, 61, 52}, dusk);                // 112..127: ivory (127) and gold-ish (124)
+  // 112..127: pale sandstone, cream at 127 over a warmer 124 for the low
+  // blocks; at every distance it stays warm, apart from the grey walls.
+  KeyedRamp(7, {{{0, {8, 6, 4}}, {6, {30, 24, 15}}, {12, {54, 46, 31}}, {15, {63, 61, 50}}}}, dusk);
   for (int i = 128; i < 256; ++i) palette[i] = palette[i - 128];
 
   std::vector<uint8_t> words;

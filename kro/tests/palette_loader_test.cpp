@@ -122,6 +122,11 @@ TEST(ShippedPaletteTest, RampsRunDarkToBrightAndEntryZeroIsBlack) {
   EXPECT_GT(dac[3 * SKY_COLOR + 2], dac[3 * SKY_COLOR]);
   for (int i = 21; i <= 29; ++i) EXPECT_GT(brightness(i), 60) << i;
   for (int i = 51; i <= 63; ++i) EXPECT_GT(brightness(i), 50) << i;
+  // The pale monuments (127) stay warm beside the grey walls (31) at every
+  // distance where both are still lit: both ramps shade one entry per eight
+  // steps, so a wall and a monument equally far show 31 - d and 127 - d.
+  auto warmth = [&](int i) { return int{dac[3 * i]} - int{dac[3 * i + 2]}; };
+  for (int d = 0; d <= 10; ++d) EXPECT_GE(warmth(127 - d) - warmth(31 - d), 8) << "d = " << d;
 }
 
 }  // namespace
