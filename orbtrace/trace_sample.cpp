@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "orbtrace/rounding.h"
 #include "orbtrace/tracer.h"
 
 namespace orbtrace {
@@ -92,7 +91,7 @@ inline float SphereT(const SphereTerms& terms, float dx, float dy, float dz, Rea
 template <MiddleTerm kMiddle, bool kAmongCandidates>
 void TraceRayWith(Orbtrace& tracer, float& t, long column) {
   const float dx = tracer.rayDir.x, dy = tracer.rayDir.y, dz = tracer.rayDir.z;
-  const Real rdx = RoundWhole(dx), rdy = RoundWhole(dy), rdz = RoundWhole(dz);
+  const Real rdx = pc::RoundHalfEven(dx), rdy = pc::RoundHalfEven(dy), rdz = pc::RoundHalfEven(dz);
   const bool rayInTable =
       std::fabs(rdx) <= PRODUCT_TABLE_LIMIT && std::fabs(rdy) <= PRODUCT_TABLE_LIMIT;
   const float a = static_cast<float>(Square(tracer, rdx) + Square(tracer, rdy) + Square(tracer, rdz));
@@ -161,7 +160,7 @@ void PrepareSphereTerms(Orbtrace& tracer) {
     const Real roundedDepth = pc::RoundHalfEven(depth);
     terms.c = static_cast<float>(Square(tracer, roundedNegX) + Square(tracer, roundedNegY) +
                                  Square(tracer, roundedDepth) -
-                                 Square(tracer, RoundWhole(sphere.radius)));
+                                 Square(tracer, pc::RoundHalfEven(sphere.radius)));
     if (tracer.settings.middleTerm == MiddleTerm::kTableSums) {
       terms.roundedNegX = roundedNegX;
       terms.roundedNegY = roundedNegY;
@@ -256,7 +255,7 @@ float ColourOfDot(const Orbtrace& tracer, float dot) {
   const Real shaded = static_cast<Real>(dot) * tracer.shadeScale + tracer.shadeBase;
   const float lowest = tracer.settings.colourLowest;
   if (tracer.settings.colourRule == ColourRule::kRoundedInteger) {
-    int16_t colour = RoundToInt16(shaded);
+    int16_t colour = pc::ToInt16(shaded);
     if (colour < lowest) colour = static_cast<int16_t>(lowest);
     if (colour > 255) colour = 255;
     return colour;
@@ -289,7 +288,7 @@ float ShadeHit(Orbtrace& tracer) {
   ly = ly / length;
   lz = lz / length;
 
-  const int16_t k = RoundToInt16(tracer.hitSphere);
+  const int16_t k = pc::ToInt16(tracer.hitSphere);
   const Sphere& sphere = tracer.spheres.at(static_cast<size_t>(k));
   const float nx = static_cast<float>((static_cast<Real>(hx) - sphere.x) / sphere.radius);
   const float ny = static_cast<float>((static_cast<Real>(hy) - sphere.y) / sphere.radius);
@@ -310,10 +309,10 @@ void PlotHit(Orbtrace& tracer, int16_t x, int16_t y, float colour) {
     FrameByte(tracer, column + 1, row + 1) = value;
     return;
   }
-  FrameByte(tracer, column, row) = static_cast<uint8_t>(RoundToInt16(colour));
+  FrameByte(tracer, column, row) = static_cast<uint8_t>(pc::ToInt16(colour));
   // The unrounded colour enters the mean with the pixel two columns left.
   const uint8_t left = FrameByte(tracer, column - 2, row);
-  const int16_t sum = RoundToInt16(static_cast<Real>(left) + colour);
+  const int16_t sum = pc::ToInt16(static_cast<Real>(left) + colour);
   FrameByte(tracer, column - 1, row) = static_cast<uint8_t>(sum / 2);
 }
 
