@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include <unistd.h>
+
 #include "globbet/globbet.h"
 #include "platform/testing.h"
 
@@ -40,8 +42,11 @@ int PrintedRate(const std::string& transcript) {
 class BlobMainTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // One folder a test and a process: builds whose tests run side by side
+    // must not clear each other's captures.
     dir = fs::temp_directory_path() /
-          ("globbet_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("globbet_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
