@@ -2,6 +2,8 @@
 // heading's wrap and whole-pixel steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "globbet/globbet.h"
 #include "platform/testing.h"
 
@@ -40,6 +42,27 @@ TEST(PlaceBlobs, FourDrawsEachInRange) {
     }
     const Blob& unused = globbet.blobs(0);
     EXPECT_EQ(unused.x | unused.y | unused.heading | unused.turn, 0);
+  }
+}
+
+TEST(PlaceBlobs, EachBlobTakesXYHeadingAndTurnInThisOrder) {
+  pc::HeadlessScope scope;
+  Globbet globbet;
+  for (uint32_t seed : {327680u, 0x123456u}) {
+    SCOPED_TRACE(seed);
+    pc::SetRandomSeed(seed);
+    float draws[4 * BLOB_COUNT];
+    for (float& r : draws) r = pc::Rnd();
+    pc::SetRandomSeed(seed);
+    PlaceBlobs(globbet);
+    for (int i = 1; i <= BLOB_COUNT; ++i) {
+      const float* r = &draws[4 * (i - 1)];
+      const Blob& b = globbet.blobs(i);
+      EXPECT_EQ(b.x, std::nearbyint((long double)r[0] * 298)) << i;
+      EXPECT_EQ(b.y, std::nearbyint((long double)r[1] * 166)) << i;
+      EXPECT_EQ(b.heading, std::nearbyint((long double)r[2] * 360)) << i;
+      EXPECT_EQ(b.turn, std::nearbyint((long double)r[3] * 2)) << i;
+    }
   }
 }
 
