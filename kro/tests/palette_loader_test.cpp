@@ -55,7 +55,7 @@ TEST_F(PaletteLoaderTest, ShortHeaderOrShortDataStopsWithBadFileMode) {
   Write({0xFD, 0, 0, 0, 0, 0});
   EXPECT_EQ(pc::ErrorStopMessage([] { LoadPalette(); }), "Bad file mode");
   std::vector<uint8_t> file = pc::MakeMemoryImage(Words(768, Ramp));
-  file.resize(file.size() - 1);
+  file.pop_back();  // one byte short of the announced length
   Write(file);
   EXPECT_EQ(pc::ErrorStopMessage([] { LoadPalette(); }), "Bad file mode");
 }
