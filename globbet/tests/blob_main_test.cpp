@@ -71,6 +71,9 @@ TEST_F(BlobMainTest, AnyKeyEndsTheLoopAndTheRateIsPrinted) {
     const pc::HeadlessResult result =
         Run(std::string("limit 60\nbefore poll 140 key ") + key + "\nbefore wait 1 key x\n");
     EXPECT_EQ(result.status, 0) << result.errorOutput;
+    // The program ends in the graphics mode; the runner brings the text
+    // screen of the start back.
+    EXPECT_TRUE(result.endedInText80);
     const int rate = PrintedRate(result.transcript);
     EXPECT_GE(rate, 68) << result.transcript;
     EXPECT_LE(rate, 72) << result.transcript;

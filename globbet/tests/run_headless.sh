@@ -27,6 +27,7 @@ after put 70 capture frame70
 after put 210 capture frame210
 before poll 210 key up
 before wait 1 key space
+after wait 1 capture closing
 SCRIPT
 (cd "$dir" && VGA_SCRIPT=run.txt VGA_CAPTURE_DIR=. "$exe" >out.txt 2>err.txt)
 status=$?
@@ -36,6 +37,10 @@ for name in start frame2 frame70 frame210; do
   check "$name.png captured" test -s "$dir/$name.png"
   check "$name.idx holds the screen and the DAC" test "$(wc -c <"$dir/$name.idx")" -eq 64768
 done
+# The closing wait is still in the graphics mode, the report over the picture:
+# the program never switches back itself.
+check "closing.idx captured in the graphics mode" test -s "$dir/closing.idx"
+check "no text-mode capture at the closing wait" test ! -e "$dir/closing.txt"
 check "the frames change" sh -c "! cmp -s '$dir/frame2.idx' '$dir/frame70.idx'"
 check "nothing on standard error" test ! -s "$dir/err.txt"
 
