@@ -185,5 +185,7 @@ bool CornerInFillerRange(int16_t x, int16_t y);
 
 // The picture filters (effectMode 1, 2 or 3).
 void FilterFrame(Gleamspin& g);
+// round(mean + r x 5) of the noise filter, r a draw of the random source.
+int16_t NoisyShade(int16_t mean, float r);
 
 }  // namespace gleamspin

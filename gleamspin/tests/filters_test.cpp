@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "fixtures.h"
 
@@ -100,6 +101,58 @@ TEST_F(Filters, Mode3DrawsOneRandomValuePerPixelOfTheRange) {
   EXPECT_EQ(pc::RandomSeed(), after);
   // The noise only adds: nothing falls below the picture's colour.
   for (int p = FILTER_FIRST; p <= FILTER_LAST; ++p) ASSERT_GE(g.Pixels()[p], 100);
+}
+
+// The filters as a plain reading gives them: every neighbour read from the
+// picture, the new value of p stored before p + 1 is computed.
+void ReferenceFilter(uint8_t* P, const int16_t* fifth, int16_t mode) {
+  for (int32_t p = FILTER_FIRST; p <= FILTER_LAST; ++p) {
+    const int five = P[p - 1] + P[p] + P[p + 1] + P[p - 320] + P[p + 320];
+    int value = 0;
+    if (mode == 1) value = fifth[five];
+    if (mode == 2) value = (five + P[p - 319] + P[p + 319] + P[p - 321] + P[p + 321]) / 9;
+    if (mode == 3) {
+      const float r = pc::Rnd();
+      value = pc::ToInt16(static_cast<long double>(fifth[five]) + static_cast<long double>(r) * 5);
+    }
+    P[p] = static_cast<uint8_t>(value);
+  }
+}
+
+TEST_F(Filters, EveryModeMatchesThePlainReadingOnANoisyPicture) {
+  std::vector<uint8_t> picture(64000);
+  for (uint8_t& pixel : picture) pixel = static_cast<uint8_t>(pc::Rnd() * 256);
+  for (int p = 20000; p < 30000; ++p) picture[p] = 255;  // bright enough to wrap in mode 3
+  for (int16_t mode : {1, 2, 3}) {
+    std::vector<uint8_t> expected = picture;
+    const uint32_t seed = pc::RandomSeed();
+    ReferenceFilter(expected.data(), g.fifthTable.Data(), mode);
+    const uint32_t seedAfter = pc::RandomSeed();
+    pc::SetRandomSeed(seed);
+    std::copy(picture.begin(), picture.end(), g.Pixels());
+    g.effectMode = mode;
+    FilterFrame(g);
+    EXPECT_EQ(pc::RandomSeed(), seedAfter) << mode;
+    for (int p = 0; p < 64000; ++p) ASSERT_EQ(g.Pixels()[p], expected[p]) << "mode " << mode << " at " << p;
+  }
+}
+
+TEST(NoisyShade, RoundsLikeTheConversionForEveryDrawOfTheSource) {
+  pc::HeadlessScope scope;
+  // r = 0.5 gives mean + 2.5: the half goes to the even neighbour.
+  EXPECT_EQ(NoisyShade(0, 0.5f), 2);
+  EXPECT_EQ(NoisyShade(1, 0.5f), 4);
+  EXPECT_EQ(NoisyShade(255, 0.0f), 255);
+  EXPECT_EQ(NoisyShade(255, 0.99999994f), 260);
+  // The source runs through all 2^24 of its values before it repeats.
+  for (int32_t i = 0; i < (1 << 24); ++i) {
+    const float r = pc::Rnd();
+    const auto mean = static_cast<int16_t>(i & 0xFF);
+    const int16_t expected = pc::ToInt16(static_cast<long double>(mean) + static_cast<long double>(r) * 5);
+    if (NoisyShade(mean, r) != expected) {
+      ASSERT_EQ(NoisyShade(mean, r), expected) << "mean " << mean << " r " << r;
+    }
+  }
 }
 
 TEST_F(Filters, Mode0LeavesThePictureAndTheRandomSource) {
