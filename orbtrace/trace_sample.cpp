@@ -130,7 +130,15 @@ void TraceRayWith(Orbtrace& tracer, float& t, long column) {
 // orbtrace, real in orbtrace2), b = 2 ray.w, and c = |w|^2 - R^2 for the radius
 // R = sqrt(|w|^2 - c): the roots are where the ray meets that sphere, whose far
 // side lies at z <= -256 - w.z + R, that is t <= (R - w.z) / 256.  The margin
-// covers the roundings of b, the discriminant, its root and the division.
+// covers the roundings of b, the discriminant, its root and the division:
+// they move a root by a few 2^-24 t, except on rays that almost touch the
+// sphere, where the root of a small discriminant moves by up to 2^-11 t.  Such
+// a ray meets the sphere far short of its far side: the rays of the grid lie
+// within 20 degrees of the z axis, so where a ray touches the sphere its z is
+// at most 0.35 R past the centre's.  While the ray's chord through the sphere
+// is at most R long, its far end stays more than R / 1300 below the bound,
+// more than the move for any R >= 1; on longer chords the move is below
+// 2^-14, within the margin.
 Real FarBound(Real wx, Real wy, Real wz, Real c) {
   const Real lengthSquared = wx * wx + wy * wy + wz * wz;
   const Real radiusSquared = lengthSquared - c;
