@@ -74,7 +74,8 @@ inline float SphereT(const SphereTerms& terms, float dx, float dy, float dz, Rea
   if (disc == 0)
     return static_cast<float>((-static_cast<Real>(b) + std::sqrt(static_cast<Real>(disc))) /
                               (static_cast<Real>(a) + a));
-  // The single square root of a single equals the extended root rounded.
+  // The single square root of a single equals the extended root rounded,
+  // for the reason given in ShadeHit.
   const float s = std::sqrt(disc);
   const float t1 = static_cast<float>((-static_cast<Real>(b) + s) / den);
   const float t2 = static_cast<float>((-static_cast<Real>(b) - s) / den);
@@ -276,8 +277,10 @@ float ColourOfDot(const Orbtrace& tracer, float dot) {
 
 float ShadeHit(Orbtrace& tracer) {
   // A sum or quotient of two singles rounded in extended precision and then
-  // to a single is the single operation itself: the light vector is worked
-  // out in single arithmetic.
+  // to a single is the single operation itself (the extended significand of
+  // 64 bits is more than twice the single's 24 plus 2, so the first rounding
+  // never makes a tie for the second): the light vector is worked out in
+  // single arithmetic.
   const float t = tracer.hitT;
   const Vector3& eye = tracer.eyePosition;
   const Vector3& ray = tracer.rayDir;
