@@ -160,11 +160,13 @@ void AddMouth(Model& m, const Curve& curve, const std::vector<int>& rim, double 
 }
 
 // The spinner orders faces by depth with a pass that leaves its nearer half
-// only roughly sorted, close to the file's order; it draws from the far end,
-// so faces late in the file tend to be drawn first.  The body comes last, so
-// that a spout or handle in front of it is drawn over it.
+// only roughly sorted, close to the file's order, and draws from the near
+// end: the faces it shows are drawn much in the file's order.  The body comes
+// first, so that a spout or handle in front of it is drawn over it.
 Model BuildTeapot() {
   Model m;
+  AddBody(m, 14);
+
   const Curve spout{{0.78, 1.32, 1.42, 1.74}, {0.30, 0.28, 0.84, 1.07}};
   const std::vector<int> mouth = AddTube(
       m, spout, 5, 8, [](double t) { return 0.23 - 0.14 * t; },
@@ -174,8 +176,6 @@ Model BuildTeapot() {
   const Curve handle{{-0.74, -1.55, -1.58, -0.90}, {0.86, 1.02, 0.22, 0.27}};
   AddTube(
       m, handle, 8, 8, [](double) { return 0.12; }, [](double) { return 0.07; });
-
-  AddBody(m, 14);
   return m;
 }
 
