@@ -29,14 +29,16 @@ inline long double RoundHalfEven(long double v) {
 inline int16_t ToInt16(long double v) {
   const long double r = RoundHalfEven(v);
   if (!(r >= -32768.0L && r <= 32767.0L)) ErrorStop(kOverflow);  // NaN fails too
-  return static_cast<int16_t>(r);
+  // Through double, which holds the whole number exactly: a direct cast from
+  // long double switches the x87 rounding mode twice per call.
+  return static_cast<int16_t>(static_cast<double>(r));
 }
 
 // Real to 32-bit integer: nearest, ties to even; "Overflow" when out of range.
 inline int32_t ToInt32(long double v) {
   const long double r = RoundHalfEven(v);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) ErrorStop(kOverflow);
-  return static_cast<int32_t>(r);
+  return static_cast<int32_t>(static_cast<double>(r));
 }
 
 // A whole number held in a 32-bit integer stored into a 16-bit one: the

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/mouse.h"
 #include "platform/video.h"
 
@@ -134,7 +135,9 @@ class Machine {
   void SetMouseButtons(int buttons);
 
   // Throws KeyTrapSignal when a noted press is to be acted on.
-  void CheckTrap();
+  void CheckTrap() {
+    if (keyboard.trapNoted) ActOnTrap();
+  }
 
   bool InRetrace(int64_t time) const;
   int64_t NextRetraceStart(int64_t time) const;
@@ -155,14 +158,21 @@ class Machine {
 
  private:
   void Scroll();
+  void ActOnTrap();
   int64_t startNs_ = 0;                 // the start as nanoseconds since midnight
   std::array<bool, 256> held_{};        // keys down (extended ones at 128 + scan)
 };
 
-// The machine the free functions of pc.h act on.
-Machine& CurrentMachine();
-Machine* CurrentMachineOrNull();
-void SetCurrentMachine(Machine* machine);
+// The machine the free functions of pc.h act on.  Inline: the services that
+// programs call per pixel (the random source) reach it on every call.
+inline Machine* gCurrentMachine = nullptr;
+[[noreturn]] void NoCurrentMachine();
+inline Machine& CurrentMachine() {
+  if (gCurrentMachine == nullptr) NoCurrentMachine();
+  return *gCurrentMachine;
+}
+inline Machine* CurrentMachineOrNull() { return gCurrentMachine; }
+inline void SetCurrentMachine(Machine* machine) { gCurrentMachine = machine; }
 
 // Retrace timing: VGA mode 13h refreshes at about 70.09 Hz; the retrace bit
 // is set for 2 of the 449 scan lines of a frame.

@@ -15,8 +15,6 @@ namespace pc {
 
 namespace {
 
-Machine* gCurrent = nullptr;
-
 // The DOS timer: 1193180 / 65536 ticks a second, 1573040 ticks a day.
 constexpr __int128 kTickNumerator = 1193180;
 constexpr __int128 kTickDenominator = static_cast<__int128>(65536) * 1000000000;
@@ -34,15 +32,9 @@ int64_t TickStart(int64_t ticks) {
 
 }  // namespace
 
-Machine& CurrentMachine() {
-  if (gCurrent == nullptr) {
-    throw HeadlessFailure{"no machine is current: a platform service was called outside a program"};
-  }
-  return *gCurrent;
+void NoCurrentMachine() {
+  throw HeadlessFailure{"no machine is current: a platform service was called outside a program"};
 }
-
-Machine* CurrentMachineOrNull() { return gCurrent; }
-void SetCurrentMachine(Machine* machine) { gCurrent = machine; }
 
 Machine::Machine(Backend& b) : backend(b), randomSeed(kInitialRandomSeed) {
   const double start = backend.StartSecondsSinceMidnight();
@@ -147,7 +139,7 @@ void Machine::MoveMouse(int dx, int dy) {
 
 void Machine::SetMouseButtons(int buttons) { mouse.buttons = buttons & 7; }
 
-void Machine::CheckTrap() {
+void Machine::ActOnTrap() {
   KeyboardState& k = keyboard;
   if (k.trapNoted && k.trapOn && !k.trapInHandler) {
     k.trapNoted = false;
