@@ -156,6 +156,97 @@ TEST(FountainFrame, ProjectionOfTheLaunchSpotAndOfUnprojectablePoints) {
   EXPECT_EQ(FramePixel(f.m, 160, 151), 200);
 }
 
+TEST(FountainFrame, ProjectionTakesWholeProductsAndExtendedQuotients) {
+  const struct {
+    ViewPoint at;
+    int16_t sx, sy;
+  } cases[] = {
+      // 256 x 200 = 51200 is past the 16-bit range: the product is 32-bit.
+      {{200, 100, 0}, 261, 100},
+      {{0, 300, 0}, 160, -1},
+      // d = 512: halves, which go to the even neighbour.
+      {{1, 101, -6}, 160, 100},
+      {{3, 103, -6}, 162, 98},
+      // Quotients a hair above a half (16492.50146 and 16432.50146), which a
+      // single-precision quotient would take for the half itself.
+      {{21883, -21783, 163}, 16493, 16433},
+      // y - cameraY is a 16-bit difference: -32768 - 100 wraps to 32668.
+      {{0, -32768, 0}, 160, -16428},
+  };
+  for (const auto& c : cases) {
+    BareFountain f;
+    f.m.cameraY = 100;
+    f.m.cameraZ = 250;
+    f.m.viewPoints(1) = c.at;
+    ProjectPoints(f.m);
+    EXPECT_EQ(f.m.screenPoints(1).sx, c.sx) << c.at.x << "," << c.at.y << "," << c.at.z;
+    EXPECT_EQ(f.m.screenPoints(1).sy, c.sy) << c.at.x << "," << c.at.y << "," << c.at.z;
+  }
+}
+
+TEST(FountainFrame, FiveDrawsPerPointThenTheLaunchDrawsOfALandingPoint) {
+  BareFountain f;
+  f.m.pointCount = 3;
+  // Point 1 lands this frame (y goes to -1), points 2 and 3 fly on.
+  f.m.points(1) = {0, 0, 0, 150};
+  f.m.velocities(1) = {0.25f, -1.0f, 0.5f};
+  f.m.points(2) = {4, 50, -7, 120};
+  f.m.velocities(2) = {0.75f, 2.0f, -1.25f};
+  f.m.points(3) = {-4, 60, 7, 130};
+  f.m.velocities(3) = {-0.75f, 3.0f, 1.25f};
+  const uint32_t seed = 123457;
+  pc::SetRandomSeed(seed);
+  float r[18];
+  for (float& v : r) v = pc::Rnd();
+  pc::SetRandomSeed(seed);
+  MovePoints(f.m);
+
+  // Point 1: r[0..4] move it, then r[5] is its colour and r[6] its upward
+  // speed.
+  EXPECT_EQ(f.m.points(1).colour, pc::ToInt16(static_cast<long double>(r[5]) * 140 + 100));
+  EXPECT_EQ(f.m.velocities(1).vy, static_cast<float>(static_cast<long double>(r[6]) * 15));
+  // Points 2 and 3 take the next five draws each, in order.
+  auto expectFlight = [&](int i, const Velocity& before, const float* d) {
+    const Velocity& v = f.m.velocities(i);
+    EXPECT_EQ(v.vx, static_cast<float>((static_cast<long double>(d[0]) - d[1]) + before.vx)) << i;
+    EXPECT_EQ(v.vy, static_cast<float>(static_cast<long double>(before.vy) - d[2])) << i;
+    EXPECT_EQ(v.vz, static_cast<float>((static_cast<long double>(d[3]) - d[4]) + before.vz)) << i;
+  };
+  expectFlight(2, {0.75f, 2.0f, -1.25f}, &r[7]);
+  expectFlight(3, {-0.75f, 3.0f, 1.25f}, &r[12]);
+  // Seventeen draws in all, and the positions moved with the old velocities.
+  EXPECT_EQ(pc::Rnd(), r[17]);
+  EXPECT_EQ(f.m.points(2).x, 5);   // 4 + 0.75 = 4.75
+  EXPECT_EQ(f.m.points(2).z, -8);  // -7 - 1.25 = -8.25
+  EXPECT_EQ(f.m.points(3).y, 63);
+}
+
+TEST(FountainFrame, TheFrameIsCopiedJustAfterARetraceEnds) {
+  pc::HeadlessScope scope;
+  auto state = std::make_unique<Motefall>();
+  Motefall& m = *state;
+  StartFountain(m);
+  const pc::Machine& machine = scope.machine();
+  // The virtual time one copy of the whole frame takes.
+  m.frameBuffer(0) = FRAME_HEADER_WIDTH;
+  m.frameBuffer(1) = FRAME_HEADER_HEIGHT;
+  const int64_t beforeCopy = scope.Now();
+  pc::DrawImageBlock(0, 0, m.frameBuffer.BytesFrom(0));
+  const int64_t copyTime = scope.Now() - beforeCopy;
+  int64_t previousStart = -1;
+  for (int frame = 0; frame < 3; ++frame) {
+    RunFountainFrame(m);
+    // The copy began the moment a retrace ended: the wait for the bit to
+    // clear came after the wait for it to be set.
+    const int64_t copyStart = scope.Now() - copyTime;
+    EXPECT_EQ(copyStart, machine.RetraceEnd(copyStart)) << frame;
+    if (previousStart >= 0) {
+      EXPECT_EQ(copyStart - previousStart, pc::kRetracePeriodNs) << frame;
+    }
+    previousStart = copyStart;
+  }
+}
+
 struct PointCase {
   int16_t x, y, colour;
   int lit;  // pixels that come out non-zero
