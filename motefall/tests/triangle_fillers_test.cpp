@@ -55,6 +55,25 @@ TEST_F(TriangleTest, ShadedSpansInterpolateFromTheEdges) {
   EXPECT_TRUE(LitColumns(9).empty());
 }
 
+TEST_F(TriangleTest, ShadedEndsComparedInHundredthsKeepEachShadeWithItsColumn) {
+  // The long edge lies on the left and its shades rise while the short
+  // edge's fall.  On row 20 the short edge 1 to 2 comes first (column 70,
+  // shade 50); the long edge (4750 and 12500 in hundredths) then replaces
+  // both right ends and neither left end, so after the exchange the left end
+  // is column 47 with shade 125 and the right end column 70 with shade 50.
+  int16_t x1 = 50, y1 = 10, c1 = 100, x2 = 90, y2 = 30, c2 = 0, x3 = 40, y3 = 50, c3 = 200;
+  FillShadedTriangle(m, x1, y1, c1, x2, y2, c2, x3, y3, c3);
+  EXPECT_EQ(m.edgeLeftX(20), 47);
+  EXPECT_EQ(m.edgeRightX(20), 70);
+  EXPECT_EQ(m.edgeLeftShade(20), 125);
+  EXPECT_EQ(m.edgeRightShade(20), 50);
+  // The span steps round(-75 / 23 x 100) = -326 hundredths a pixel.
+  EXPECT_EQ(Pixel(47, 20), 125);
+  EXPECT_EQ(Pixel(48, 20), 121);
+  EXPECT_EQ(Pixel(70, 20), 50);
+  EXPECT_EQ(LitColumns(20).size(), 24u);
+}
+
 TEST_F(TriangleTest, ShadedTopRowWithTwoVerticesIsDrawnWhole) {
   int16_t x1 = 10, y1 = 10, c1 = 50, x2 = 50, y2 = 10, c2 = 50, x3 = 30, y3 = 50, c3 = 50;
   FillShadedTriangle(m, x1, y1, c1, x2, y2, c2, x3, y3, c3);
