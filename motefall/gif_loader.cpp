@@ -119,15 +119,18 @@ ImageEnd GifDecoder::DecodeImage() {
   interlaced_ = (packed & 0x40) != 0;
 
   minimumCodeSize_ = file_.ReadByte();
-  if (minimumCodeSize_ > MAX_MINIMUM_CODE_SIZE) return ImageEnd::kStopDecoding;
-  clearCode_ = static_cast<int16_t>(1 << minimumCodeSize_);
-  endCode_ = static_cast<int16_t>(clearCode_ + 1);
-  ResetCodeSize();
+  const bool codeSizeFits = minimumCodeSize_ <= MAX_MINIMUM_CODE_SIZE;
+  if (codeSizeFits) {
+    clearCode_ = static_cast<int16_t>(1 << minimumCodeSize_);
+    endCode_ = static_cast<int16_t>(clearCode_ + 1);
+    ResetCodeSize();
+  }
   x_ = left_;
   y_ = top_;
   rowStep_ = 8;
   pass_ = 0;
-  imageFull_ = width == 0 || height == 0;
+  // An image no pixel wide has no pixel: x would never meet its right end.
+  imageFull_ = width == 0;
   unreadBits_ = 0;
   subBlockLength_ = 0;
   subBlockPosition_ = 1;
@@ -137,6 +140,9 @@ ImageEnd GifDecoder::DecodeImage() {
     pc::OutPort(pc::kDacWriteIndexPort, 0);
     for (uint8_t b : colourTable_) pc::OutPort(pc::kDacDataPort, static_cast<uint8_t>(b / 4));
   }
+  // Codes wider than 12 bits would index past the string table: the stream
+  // is damaged, and nothing after it can be found.
+  if (!codeSizeFits) return ImageEnd::kStopDecoding;
 
   for (;;) {
     const std::string key = pc::InKey();
@@ -229,6 +235,7 @@ void GifDecoder::NextInterlacedRow() {
       y_ = top_ + 1;
       rowStep_ = 2;
     } else {
+      // After the fourth pass there is no row left for the image's data.
       imageFull_ = true;
       return;
     }
@@ -236,7 +243,6 @@ void GifDecoder::NextInterlacedRow() {
 }
 
 void GifDecoder::DrawPixel(int16_t value) {
-  // Data beyond the image's last pixel has nowhere in the image to go.
   if (imageFull_) return;
   if (x_ < pc::kScreenWidth && y_ < pc::kScreenHeight) {
     const size_t offset = static_cast<size_t>(pc::kScreenWidth * y_ + x_);
@@ -245,9 +251,11 @@ void GifDecoder::DrawPixel(int16_t value) {
   ++x_;
   if (x_ == right_) {
     x_ = left_;
+    // A plain image's data beyond its last row goes on down the screen,
+    // until the rows have left it and no later pixel can be seen.
     if (interlaced_) {
       NextInterlacedRow();
-    } else if (++y_ >= bottom_) {
+    } else if (++y_ >= pc::kScreenHeight) {
       imageFull_ = true;
     }
   }

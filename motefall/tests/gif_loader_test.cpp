@@ -226,9 +226,9 @@ TEST_F(GifLoaderTest, DataThatEndsBeforeTheEndCode) {
   EXPECT_EQ(Pixel(39, 0), 0);
 }
 
-TEST_F(GifLoaderTest, ImagesAreCutAtTheScreenEdgesAndKeepToTheirRectangle) {
+TEST_F(GifLoaderTest, ImagesAreCutAtTheScreenEdges) {
   std::vector<uint8_t> pixels(20 * 30, 1);
-  // More data than the image holds: the extra pixels have no place in it.
+  // More data than the image holds: the extra rows lie below the screen.
   std::vector<uint8_t> extra = pixels;
   extra.insert(extra.end(), 40, 2);
   EXPECT_EQ(Load(GifBuilder(Table(4)).Image(310, 185, 20, 30, 2, SubBlocks(LiteralCodes(extra, 2)))
@@ -240,6 +240,36 @@ TEST_F(GifLoaderTest, ImagesAreCutAtTheScreenEdgesAndKeepToTheirRectangle) {
   EXPECT_EQ(Pixel(309, 185), 0);
   EXPECT_EQ(Pixel(0, 186), 0);  // no wrap into the next row
   EXPECT_EQ(LitPixels(), 10 * 15);
+}
+
+TEST_F(GifLoaderTest, DataBeyondAnImagesLastPixel) {
+  // A plain image's rows go on below it: 4 x 2 at (5, 10) with 14 values
+  // fills rows 10 and 11, then 4 pixels of row 12 and 2 of row 13.
+  std::vector<uint8_t> values(14);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint8_t>(i % 3 + 1);
+  EXPECT_EQ(Load(GifBuilder(Table(4)).Image(5, 10, 4, 2, 2, SubBlocks(LiteralCodes(values, 2))).Trailer().bytes),
+            0);
+  for (size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(Pixel(5 + static_cast<int>(i % 4), 10 + static_cast<int>(i / 4)), values[i]) << i;
+  EXPECT_EQ(LitPixels(), 14);
+  // Height 0 likewise: the data starts at the top row and goes on down.
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  EXPECT_EQ(Load(GifBuilder(Table(4)).Image(0, 20, 2, 0, 2, SubBlocks(LiteralCodes({1, 2, 3}, 2))).Trailer().bytes),
+            0);
+  EXPECT_EQ((std::vector<int>{Pixel(0, 20), Pixel(1, 20), Pixel(0, 21), Pixel(1, 21)}),
+            (std::vector<int>{1, 2, 3, 0}));
+  // An interlaced image has no row after its fourth pass: the rest is dropped.
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  EXPECT_EQ(Load(GifBuilder(Table(4)).Image(0, 0, 1, 3, 2, SubBlocks(LiteralCodes({1, 2, 3, 1, 1}, 2)), true)
+                     .Trailer()
+                     .bytes),
+            0);
+  EXPECT_EQ(LitPixels(), 3);
+  // An image no pixel wide draws nothing.
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  EXPECT_EQ(Load(GifBuilder(Table(4)).Image(3, 3, 0, 5, 2, SubBlocks(LiteralCodes({1, 2, 3}, 2))).Trailer().bytes),
+            0);
+  EXPECT_EQ(LitPixels(), 0);
 }
 
 TEST_F(GifLoaderTest, InterlacedRowsComeInTheirPasses) {
@@ -287,6 +317,9 @@ TEST_F(GifLoaderTest, MinimumCodeSizeBeyondTwelveBitCodesStops) {
                  .Trailer();
   EXPECT_EQ(Load(gif.bytes), 0);
   EXPECT_EQ(LitPixels(), 0);
+  // The image's colour table went to the DAC before its codes were read.
+  const auto table = Table(4);
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(Dac()[k], table[k] / 4) << k;
 }
 
 TEST_F(GifLoaderTest, DamagedStringTableEndsTheDecoding) {
