@@ -63,18 +63,33 @@ printf '1.0, a mesh\n3,1\n1.5,2,-3\n2.5,0,0\n3.5,0,0\n0,0,0\n0,0,0\n0,0,0\n0,1,2
   > "$seeds/mesh/small.txt"
 printf 'cube 4 2\n0 0 0\n10 0 0\n0 10 0\n0 0 10\n0x1F 3 0 1 2\n15 3 1 2 3\n' > "$seeds/plg/small.plg"
 
-status=0
-for target in gif mesh plg; do
+# The three targets are linked and then fuzzed side by side, so a run takes
+# about SECONDS seconds however many targets there are.
+targets=(gif mesh plg)
+pids=()
+for target in "${targets[@]}"; do
   upper=$(echo "$target" | tr a-z A-Z)
-  binary=$work/fuzz_$target
   "$cxx" "${common[@]}" -fsanitize=fuzzer -DFUZZ_"$upper" "$here/fuzz_loaders.cpp" "$work"/obj/*.o \
-    $sdl_libs -o "$binary"
+    $sdl_libs -o "$work/fuzz_$target" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+pids=()
+for target in "${targets[@]}"; do
   corpus=$work/corpus_$target
   mkdir -p "$corpus" "$work/artifacts_$target"
   echo "== fuzzing $target for $seconds s"
-  if ! "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-         -print_final_stats=1 -artifact_prefix="$work/artifacts_$target/" \
-         "$corpus" "$seeds/$target" > "$work/log_$target.txt" 2>&1; then
+  "$work/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts_$target/" \
+    "$corpus" "$seeds/$target" > "$work/log_$target.txt" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+for k in "${!targets[@]}"; do
+  target=${targets[$k]}
+  if ! wait "${pids[$k]}"; then
     echo "run_fuzz.sh: the $target target failed; see $work/log_$target.txt and $work/artifacts_$target/" >&2
     tail -40 "$work/log_$target.txt" >&2
     status=1
