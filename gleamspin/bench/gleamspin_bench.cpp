@@ -6,53 +6,18 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "gleamspin/gleamspin.h"
+#include "platform/bench/yardstick.h"
 #include "platform/testing.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Nanoseconds for one memset and one memcpy of a 64,000-byte frame (the
-// best of several batches, as the frame loop is timed on a warm cache too).
-double YardstickNs() {
-  static const double ns = [] {
-    std::vector<uint8_t> frame(pc::kScreenBytes), screen(pc::kScreenBytes);
-    double best = 1e30;
-    for (int batch = 0; batch < 20; ++batch) {
-      const auto start = Clock::now();
-      constexpr int kReps = 500;
-      for (int i = 0; i < kReps; ++i) {
-        std::memset(frame.data(), i & 0xFF, frame.size());
-        benchmark::ClobberMemory();
-        std::memcpy(screen.data(), frame.data(), frame.size());
-        benchmark::ClobberMemory();
-      }
-      const double each = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kReps;
-      best = std::min(best, each);
-    }
-    return best;
-  }();
-  return ns;
-}
-
-void BM_Yardstick(benchmark::State& state) {
-  std::vector<uint8_t> frame(pc::kScreenBytes), screen(pc::kScreenBytes);
-  for (auto _ : state) {
-    std::memset(frame.data(), 0, frame.size());
-    benchmark::ClobberMemory();
-    std::memcpy(screen.data(), frame.data(), frame.size());
-    benchmark::ClobberMemory();
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
-}
+void BM_Yardstick(benchmark::State& state) { pc::bench::YardstickCase(state, "fps"); }
 BENCHMARK(BM_Yardstick);
 
 void BM_FrameLoop(benchmark::State& state) {
@@ -60,7 +25,7 @@ void BM_FrameLoop(benchmark::State& state) {
     state.SkipWithError("cannot enter the run folder");
     return;
   }
-  const double yardstick = YardstickNs();
+  const double yardstick = pc::bench::YardstickNs();
   pc::HeadlessScope scope("limit 1000000\n");
   auto g = std::make_unique<gleamspin::Gleamspin>();
   gleamspin::SetUpProgram(*g);

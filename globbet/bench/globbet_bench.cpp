@@ -3,10 +3,8 @@
 // yardstick of clearing and copying one 64,000-byte frame.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
 #include "globbet/globbet.h"
+#include "platform/bench/yardstick.h"
 #include "platform/testing.h"
 
 namespace {
@@ -25,16 +23,7 @@ void BM_FrameLoop(benchmark::State& state) {
 BENCHMARK(BM_FrameLoop);
 
 void BM_Yardstick_ClearAndCopyFrame(benchmark::State& state) {
-  std::vector<uint8_t> frame(64000), screen(64000);
-  for (auto _ : state) {
-    std::memset(frame.data(), 0, frame.size());
-    benchmark::ClobberMemory();
-    std::memcpy(screen.data(), frame.data(), frame.size());
-    benchmark::DoNotOptimize(screen.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  pc::bench::YardstickCase(state, "frames_per_second");
 }
 BENCHMARK(BM_Yardstick_ClearAndCopyFrame);
 

@@ -3,12 +3,10 @@
 // time, next to the yardstick of clearing and copying one 64,000-byte frame.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
 #include "humdrome/fire_picture.h"
 #include "humdrome/green_scroll.h"
 #include "humdrome/mouse_fire.h"
+#include "platform/bench/yardstick.h"
 #include "platform/pc.h"
 #include "platform/testing.h"
 
@@ -75,15 +73,7 @@ void BM_MouseFireFrame(benchmark::State& state) {
 BENCHMARK(BM_MouseFireFrame);
 
 void BM_Yardstick_ClearAndCopyFrame(benchmark::State& state) {
-  std::vector<uint8_t> frame(64000), screen(64000);
-  for (auto _ : state) {
-    std::memset(frame.data(), 0, frame.size());
-    benchmark::ClobberMemory();
-    std::memcpy(screen.data(), frame.data(), frame.size());
-    benchmark::DoNotOptimize(screen.data());
-    benchmark::ClobberMemory();
-  }
-  Rate(state);
+  pc::bench::YardstickCase(state, "frames_per_second");
 }
 BENCHMARK(BM_Yardstick_ClearAndCopyFrame);
 

@@ -4,13 +4,11 @@
 // 64,000-byte frame.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
 #include "humdrome/blob_scroller.h"
 #include "humdrome/dot_morph.h"
 #include "humdrome/goodbye_rings.h"
 #include "humdrome/table_trig.h"
+#include "platform/bench/yardstick.h"
 #include "platform/pc.h"
 #include "platform/testing.h"
 
@@ -70,14 +68,7 @@ void BM_GoodbyeRingsFrame(benchmark::State& state) {
 BENCHMARK(BM_GoodbyeRingsFrame);
 
 void BM_Yardstick_ClearAndCopyFrame(benchmark::State& state) {
-  std::vector<uint8_t> frame(64000), screen(64000);
-  for (auto _ : state) {
-    std::memset(frame.data(), 0, frame.size());
-    benchmark::DoNotOptimize(frame.data());
-    std::memcpy(screen.data(), frame.data(), frame.size());
-    benchmark::ClobberMemory();
-  }
-  Rate(state);
+  pc::bench::YardstickCase(state, "frames_per_second");
 }
 BENCHMARK(BM_Yardstick_ClearAndCopyFrame);
 

@@ -3,12 +3,11 @@
 // the same run: clearing and copying one 64,000-byte frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <vector>
+#include <cstdio>
 
 #include "kro/kro.h"
+#include "platform/bench/yardstick.h"
 #include "platform/testing.h"
 
 namespace {
@@ -17,39 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 double yardstickNs = 0;
 
-double MeasureYardstick() {
-  std::vector<uint8_t> frame(64000), screen(64000);
-  std::vector<double> runs;
-  for (int r = 0; r < 9; ++r) {  // the first two warm the caches and the clock up
-    const int reps = 20000;
-    const auto t0 = Clock::now();
-    for (int i = 0; i < reps; ++i) {
-      std::memset(frame.data(), i & 0xFF, frame.size());
-      benchmark::DoNotOptimize(frame.data());
-      std::memcpy(screen.data(), frame.data(), frame.size());
-      benchmark::DoNotOptimize(screen.data());
-      benchmark::ClobberMemory();
-    }
-    runs.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / reps);
-  }
-  runs.erase(runs.begin(), runs.begin() + 2);
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
-}
-
-void Yardstick(benchmark::State& state) {
-  std::vector<uint8_t> frame(64000), screen(64000);
-  int i = 0;
-  for (auto _ : state) {
-    std::memset(frame.data(), ++i & 0xFF, frame.size());
-    benchmark::DoNotOptimize(frame.data());
-    std::memcpy(screen.data(), frame.data(), frame.size());
-    benchmark::DoNotOptimize(screen.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
-}
+void Yardstick(benchmark::State& state) { pc::bench::YardstickCase(state, "fps"); }
 
 struct Place {
   int32_t x, y;
@@ -118,7 +85,7 @@ BENCHMARK(BM_RenderView)->ArgsProduct({{1, 5, 50}, {0, 1, 2, 3}})->ArgNames({"wi
 BENCHMARK(BM_FrameLoop)->Arg(1)->Arg(5)->Arg(50)->ArgName("width");
 
 int main(int argc, char** argv) {
-  yardstickNs = MeasureYardstick();
+  yardstickNs = pc::bench::YardstickNs();
   std::printf("yardstick (64,000-byte clear + copy): %.0f ns, %.0f per second\n", yardstickNs,
               1e9 / yardstickNs);
   benchmark::Initialize(&argc, argv);

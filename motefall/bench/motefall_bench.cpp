@@ -4,57 +4,23 @@
 // and copying one 64,000-byte frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "motefall/motefall.h"
+#include "platform/bench/yardstick.h"
 #include "platform/testing.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Nanoseconds for one memset and one memcpy of a 64,000-byte frame, the best
-// of several batches (the frame loop runs on a warm cache too).
-double YardstickNs() {
-  static const double ns = [] {
-    std::vector<uint8_t> frame(pc::kScreenBytes), screen(pc::kScreenBytes);
-    double best = 1e30;
-    for (int batch = 0; batch < 20; ++batch) {
-      constexpr int kReps = 500;
-      const auto start = Clock::now();
-      for (int i = 0; i < kReps; ++i) {
-        std::memset(frame.data(), i & 0xFF, frame.size());
-        benchmark::ClobberMemory();
-        std::memcpy(screen.data(), frame.data(), frame.size());
-        benchmark::ClobberMemory();
-      }
-      best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kReps);
-    }
-    return best;
-  }();
-  return ns;
-}
-
-void BM_Yardstick(benchmark::State& state) {
-  std::vector<uint8_t> frame(pc::kScreenBytes), screen(pc::kScreenBytes);
-  for (auto _ : state) {
-    std::memset(frame.data(), 0, frame.size());
-    benchmark::ClobberMemory();
-    std::memcpy(screen.data(), frame.data(), frame.size());
-    benchmark::ClobberMemory();
-  }
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void BM_Yardstick(benchmark::State& state) { pc::bench::YardstickCase(state, "fps"); }
 BENCHMARK(BM_Yardstick);
 
 // range(0): 0 flight, 1 turntable.
 void BM_FountainFrame(benchmark::State& state) {
-  const double yardstick = YardstickNs();
+  const double yardstick = pc::bench::YardstickNs();
   pc::HeadlessScope scope("limit 100000000\n");
   auto m = std::make_unique<motefall::Motefall>();
   motefall::StartFountain(*m);

@@ -4,32 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
-#include <vector>
 
 #include "orbtrace/tracer.h"
+#include "platform/bench/yardstick.h"
 #include "platform/testing.h"
 
 namespace {
 
 using namespace orbtrace;
-
-// Seconds for one clear and copy of a 64,000-byte frame.
-double YardstickSeconds() {
-  static const double seconds = [] {
-    std::vector<uint8_t> frame(64000), screen(64000);
-    const int rounds = 20000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
-      std::memset(frame.data(), 0, frame.size());
-      benchmark::DoNotOptimize(frame.data());
-      std::memcpy(screen.data(), frame.data(), frame.size());
-      benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-  }();
-  return seconds;
-}
 
 template <const BuildSettings& build>
 void BM_Frame(benchmark::State& state) {
@@ -56,7 +38,7 @@ void BM_Frame(benchmark::State& state) {
   const double frames = static_cast<double>(state.iterations());
   state.counters["frames_per_second"] = frames / seconds;
   // How many 64,000-byte clear-and-copy frames one traced frame costs.
-  state.counters["yardsticks_per_frame"] = seconds / frames / YardstickSeconds();
+  state.counters["yardsticks_per_frame"] = seconds / frames / (pc::bench::YardstickNs() * 1e-9);
 }
 
 void Scenes(benchmark::internal::Benchmark* b) {
@@ -69,15 +51,7 @@ BENCHMARK_TEMPLATE(BM_Frame, kOrbtraceBuild)->Apply(Scenes);
 BENCHMARK_TEMPLATE(BM_Frame, kOrbtrace2Build)->Apply(Scenes);
 
 void BM_Yardstick_ClearAndCopyFrame(benchmark::State& state) {
-  std::vector<uint8_t> frame(64000), screen(64000);
-  for (auto _ : state) {
-    std::memset(frame.data(), 0, frame.size());
-    benchmark::DoNotOptimize(frame.data());
-    std::memcpy(screen.data(), frame.data(), frame.size());
-    benchmark::ClobberMemory();
-  }
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  pc::bench::YardstickCase(state, "frames_per_second");
 }
 BENCHMARK(BM_Yardstick_ClearAndCopyFrame);
 

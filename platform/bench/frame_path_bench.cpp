@@ -8,11 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/bench/yardstick.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/testing.h"
@@ -21,16 +21,7 @@ namespace {
 
 constexpr const char* kYardstick = "Yardstick_ClearAndCopyFrame";
 
-void Yardstick_ClearAndCopyFrame(benchmark::State& state) {
-  std::vector<uint8_t> frame(pc::kScreenBytes), screen(pc::kScreenBytes);
-  for (auto _ : state) {
-    std::memset(frame.data(), 0, frame.size());
-    benchmark::ClobberMemory();
-    std::memcpy(screen.data(), frame.data(), frame.size());
-    benchmark::DoNotOptimize(screen.data());
-    benchmark::ClobberMemory();
-  }
-}
+void Yardstick_ClearAndCopyFrame(benchmark::State& state) { pc::bench::YardstickCase(state); }
 BENCHMARK(Yardstick_ClearAndCopyFrame);
 
 // An image block the size of the screen, with a pattern in it.
