@@ -305,13 +305,13 @@ void SdlWindow::Close() {
 }
 
 void SdlWindow::ReadRefreshRate() {
+  // The mode the display runs now: the window's own display mode is the one
+  // it would switch to in full screen, whose rate may differ.
   SDL_DisplayMode mode{};
   int hz = 0;
-  if (SDL_GetWindowDisplayMode(window_, &mode) == 0) hz = mode.refresh_rate;
-  if (hz <= 0) {
-    const int display = SDL_GetWindowDisplayIndex(window_);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
-  }
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
+  if (hz <= 0 && display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
   if (hz <= 0) hz = kDefaultRefreshHz;
   refreshPeriod_ = 1000000000 / hz;
 }
