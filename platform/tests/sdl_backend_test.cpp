@@ -284,6 +284,39 @@ TEST_F(SdlBackendTest, MouseMotionAndButtonsReachTheDriver) {
   ServiceSoon();
 }
 
+TEST_F(SdlBackendTest, RelativeMouseFromTheFirstDriverCallWhileTheWindowHasFocus) {
+  auto focus = [&](bool gained) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.windowID = SDL_GetWindowID(OurWindow());
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    ServiceSoon();
+  };
+  // The dummy driver never gives its window the input focus.
+  ASSERT_EQ(SDL_GetWindowFlags(OurWindow()) & SDL_WINDOW_INPUT_FOCUS, 0u);
+  backend_->MouseInUse();
+  EXPECT_FALSE(SDL_GetRelativeMouseMode()) << "the pointer was taken from a window without focus";
+  focus(true);
+  EXPECT_TRUE(SDL_GetRelativeMouseMode());
+  focus(false);
+  EXPECT_FALSE(SDL_GetRelativeMouseMode());
+  focus(true);
+  EXPECT_TRUE(SDL_GetRelativeMouseMode());
+}
+
+TEST_F(SdlBackendTest, FocusAloneDoesNotTakeThePointer) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  event.window.windowID = SDL_GetWindowID(OurWindow());
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+  ServiceSoon();
+  EXPECT_FALSE(SDL_GetRelativeMouseMode());
+  backend_->MouseInUse();  // focused now: taken at once
+  EXPECT_TRUE(SDL_GetRelativeMouseMode());
+}
+
 TEST_F(SdlBackendTest, WaitForKeyBlocksAsleepUntilAPress) {
   std::thread typist([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));

@@ -246,7 +246,7 @@ class SdlWindow final : public SdlBackend {
   ShownScreen shown_;
   int buttons_ = 0;
   bool mouseUsed_ = false;
-  bool focused_ = true;
+  bool focused_ = false;
   bool relative_ = false;
 };
 
@@ -281,6 +281,9 @@ bool SdlWindow::Start(std::string_view title, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  // A new window often gets the focus only later (or never, when the window
+  // manager keeps it with the terminal): until it does, the pointer stays free.
+  focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
