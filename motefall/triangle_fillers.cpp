@@ -136,6 +136,15 @@ void SortPairByRow(int16_t& xa, int16_t& ya, int16_t& xb, int16_t& yb) {
   }
 }
 
+// The same compare-and-swap keyed on the first value of each pair (the
+// column of a corner, or the u of a texture pair).
+void SortPairByFirst(int16_t& xa, int16_t& ya, int16_t& xb, int16_t& yb) {
+  if (xa > xb) {
+    std::swap(xa, xb);
+    std::swap(ya, yb);
+  }
+}
+
 }  // namespace
 
 void FillShadedTriangle(Motefall& m, int16_t& x1, int16_t& y1, int16_t& c1, int16_t& x2,
@@ -184,15 +193,9 @@ void FillShadedTriangle(Motefall& m, int16_t& x1, int16_t& y1, int16_t& c1, int1
 void FillFlatTriangle(Motefall& m, int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2,
                       int16_t& x3, int16_t& y3, int16_t& colour) {
   ClampColumns(x1, x2, x3);
-  auto sortByColumn = [](int16_t& xa, int16_t& ya, int16_t& xb, int16_t& yb) {
-    if (xa > xb) {
-      std::swap(xa, xb);
-      std::swap(ya, yb);
-    }
-  };
-  sortByColumn(x1, y1, x2, y2);
-  sortByColumn(x1, y1, x3, y3);
-  sortByColumn(x2, y2, x3, y3);
+  SortPairByFirst(x1, y1, x2, y2);
+  SortPairByFirst(x1, y1, x3, y3);
+  SortPairByFirst(x2, y2, x3, y3);
   SortPairByRow(x1, y1, x2, y2);
   SortPairByRow(x1, y1, x3, y3);
   SortPairByRow(x2, y2, x3, y3);
@@ -220,15 +223,9 @@ void StepTexturedTriangle(Motefall& m, int16_t& x1, int16_t& y1, int16_t& u1, in
   SortPairByRow(x1, y1, x3, y3);
   SortPairByRow(x2, y2, x3, y3);
   // The texture pairs are sorted on their own, by u and then by v.
-  auto sortByU = [](int16_t& ua, int16_t& va, int16_t& ub, int16_t& vb) {
-    if (ua > ub) {
-      std::swap(ua, ub);
-      std::swap(va, vb);
-    }
-  };
-  sortByU(u1, v1, u2, v2);
-  sortByU(u1, v1, u3, v3);
-  sortByU(u2, v2, u3, v3);
+  SortPairByFirst(u1, v1, u2, v2);
+  SortPairByFirst(u1, v1, u3, v3);
+  SortPairByFirst(u2, v2, u3, v3);
   SortPairByRow(u1, v1, u2, v2);
   SortPairByRow(u1, v1, u3, v3);
   SortPairByRow(u2, v2, u3, v3);
