@@ -1,18 +1,16 @@
-// Running a program: choosing the face, the error stop, the end.
+// Running a program on a machine: its end, the error stop, the start-up mode
+// brought back.
 #include "platform/program.h"
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <new>
 
-#include "platform/backends/headless/headless.h"
-#include "platform/backends/sdl/sdl_backend.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text.h"
+#include "platform/run_on_machine.h"
 
 namespace pc {
 
@@ -43,6 +41,8 @@ void RestoreStartMode(Machine& m) {
   m.EchoLineBreak();
 }
 
+}  // namespace
+
 int RunOnMachine(Machine& m, ProgramEntry entry, const std::function<void(Machine&)>& atEnd) {
   int status = 0;
   try {
@@ -71,93 +71,6 @@ int RunOnMachine(Machine& m, ProgramEntry entry, const std::function<void(Machin
   if (atEnd) atEnd(m);
   RestoreStartMode(m);
   return status;
-}
-
-std::string ReadScript(const char* path, bool& ok) {
-  std::FILE* f = std::fopen(path, "rb");
-  ok = f != nullptr;
-  std::string text;
-  if (!f) return text;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
-  return text;
-}
-
-}  // namespace
-
-int RunProgram(std::string_view name, ProgramEntry entry) {
-  const char* scriptPath = std::getenv("VGA_SCRIPT");
-  if (scriptPath != nullptr && *scriptPath != '\0') {
-    bool ok = false;
-    const std::string script = ReadScript(scriptPath, ok);
-    if (!ok) {
-      std::fprintf(stderr, "headless: cannot read the script %s\n", scriptPath);
-      return 3;
-    }
-    const char* dir = std::getenv("VGA_CAPTURE_DIR");
-    std::unique_ptr<HeadlessBackend> backend;
-    try {
-      backend = std::make_unique<HeadlessBackend>(script, dir && *dir ? dir : ".", true);
-    } catch (const HeadlessFailure& f) {
-      std::fprintf(stderr, "headless: %s\n", f.message.c_str());
-      return 3;
-    }
-    Machine machine(*backend);
-    backend->Attach(machine);
-    SetCurrentMachine(&machine);
-    const int status = RunOnMachine(machine, entry, {});
-    SetCurrentMachine(nullptr);
-    std::fflush(stdout);
-    return status;
-  }
-
-  std::string error;
-  std::unique_ptr<SdlBackend> backend = SdlBackend::Open(name, error);
-  if (!backend) {
-    std::fprintf(stderr, "%.*s: cannot open a window (%s); set VGA_SCRIPT to run headless\n",
-                 static_cast<int>(name.size()), name.data(), error.c_str());
-    return 1;
-  }
-  Machine machine(*backend);
-  backend->Attach(machine);
-  SetCurrentMachine(&machine);
-  const int status = RunOnMachine(machine, entry, {});
-  SetCurrentMachine(nullptr);
-  backend->Close();
-  std::fflush(stdout);
-  return status;
-}
-
-HeadlessResult RunHeadless(ProgramEntry entry, std::string_view scriptText, std::string_view captureDir) {
-  HeadlessResult result;
-  Machine* previous = CurrentMachineOrNull();
-  std::unique_ptr<HeadlessBackend> backend;
-  try {
-    backend = std::make_unique<HeadlessBackend>(scriptText, std::string(captureDir), false);
-  } catch (const HeadlessFailure& f) {
-    result.status = 3;
-    result.errorOutput = "headless: " + f.message + "\n";
-    return result;
-  }
-  Machine machine(*backend);
-  backend->Attach(machine);
-  SetCurrentMachine(&machine);
-  result.status = RunOnMachine(machine, entry, [&result](Machine& m) {
-    if (m.video.mode == ScreenMode::kGraphics256) {
-      result.screen = m.video.pixels;
-      result.dac = m.dac.levels;
-    } else if (!m.lastGraphicsPixels.empty()) {
-      result.screen = m.lastGraphicsPixels;
-      result.dac = m.lastGraphicsDac;
-    }
-  });
-  result.endedInText80 = machine.video.mode == ScreenMode::kText && machine.video.textColumns == 80;
-  result.transcript = machine.transcript;
-  result.errorOutput = backend->ErrorOutput();
-  SetCurrentMachine(previous);
-  return result;
 }
 
 }  // namespace pc
