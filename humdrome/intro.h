@@ -6,10 +6,11 @@
 #include <string>
 
 #include "humdrome/table_trig.h"
+#include "platform/scan_codes.h"
 
 // The keyboard state the intro forces, and the one key it traps in it.
 inline constexpr uint8_t TRAP_KEY_STATE = 0x40;  // Caps Lock on, nothing else
-inline constexpr uint8_t ESC_SCAN_CODE = 1;
+inline constexpr uint8_t ESC_SCAN_CODE = pc::kScanEsc;
 
 inline constexpr const char* CLOSING_LINE = "Don't let go to humdrome...";
 inline constexpr const char* CONTACT_LINE = "Made with plain loops, fire and a little patience.";

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/pc.h"
+#include "platform/scan_codes.h"
 
 namespace kro {
 
@@ -46,17 +47,17 @@ inline constexpr int16_t WALL_COLOR = 31;
 inline constexpr int16_t WALL_HEIGHT = 200;
 
 // Scan codes the frame loop acts on (whole bytes from port 60h).
-inline constexpr uint8_t SCAN_ESC = 0x01;
-inline constexpr uint8_t SCAN_P = 0x19;
-inline constexpr uint8_t SCAN_A = 0x1E;
-inline constexpr uint8_t SCAN_UP = 0x48;
-inline constexpr uint8_t SCAN_PAGE_UP = 0x49;
-inline constexpr uint8_t SCAN_KEYPAD_MINUS = 0x4A;
-inline constexpr uint8_t SCAN_LEFT = 0x4B;
-inline constexpr uint8_t SCAN_RIGHT = 0x4D;
-inline constexpr uint8_t SCAN_KEYPAD_PLUS = 0x4E;
-inline constexpr uint8_t SCAN_DOWN = 0x50;
-inline constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
+inline constexpr uint8_t SCAN_ESC = pc::kScanEsc;
+inline constexpr uint8_t SCAN_P = pc::kScanP;
+inline constexpr uint8_t SCAN_A = pc::kScanA;
+inline constexpr uint8_t SCAN_UP = pc::kScanUp;
+inline constexpr uint8_t SCAN_PAGE_UP = pc::kScanPageUp;
+inline constexpr uint8_t SCAN_KEYPAD_MINUS = pc::kScanKeypadMinus;
+inline constexpr uint8_t SCAN_LEFT = pc::kScanLeft;
+inline constexpr uint8_t SCAN_RIGHT = pc::kScanRight;
+inline constexpr uint8_t SCAN_KEYPAD_PLUS = pc::kScanKeypadPlus;
+inline constexpr uint8_t SCAN_DOWN = pc::kScanDown;
+inline constexpr uint8_t SCAN_PAGE_DOWN = pc::kScanPageDown;
 
 // Mouse driver functions.
 inline constexpr uint16_t MOUSE_RESET = 0x00;

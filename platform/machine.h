@@ -13,9 +13,12 @@
 
 #include "platform/errors.h"
 #include "platform/mouse.h"
+#include "platform/scan_codes.h"
 #include "platform/video.h"
 
 namespace pc {
+
+class Machine;
 
 // The events a headless script counts (see the README).
 enum class Counter { kPoll, kPort60, kPut, kRetrace, kWait, kInput, kCount };
@@ -25,6 +28,8 @@ enum class Counter { kPoll, kPort60, kPut, kRetrace, kWait, kInput, kCount };
 class Backend {
  public:
   virtual ~Backend() = default;
+  // The machine whose screen is shown and which receives the input.
+  virtual void Attach(Machine& machine) = 0;
   virtual int64_t Now() = 0;
   // Seconds since midnight when the program started.
   virtual double StartSecondsSinceMidnight() = 0;
@@ -74,17 +79,6 @@ struct TextState {
   bool echoLineOpen = false;  // the terminal copy has text on its last line
 };
 
-// Scan codes of keys the platform treats specially.
-inline constexpr uint8_t kScanEsc = 0x01;
-inline constexpr uint8_t kScanLeftShift = 0x2A;
-inline constexpr uint8_t kScanRightShift = 0x36;
-inline constexpr uint8_t kScanCtrl = 0x1D;
-inline constexpr uint8_t kScanAlt = 0x38;
-inline constexpr uint8_t kScanCapsLock = 0x3A;
-inline constexpr uint8_t kScanNumLock = 0x45;
-inline constexpr uint8_t kScanScrollLock = 0x46;
-inline constexpr uint8_t kScanInsert = 0x52;
-
 inline constexpr size_t kKeyBufferCapacity = 15;  // the BIOS ring holds 15 keys
 
 struct KeyboardState {
@@ -131,6 +125,8 @@ class Machine {
   void ReleaseKey(uint8_t scan, bool extended);
   // `key` of a script: a press whose break code shows after one port read.
   void TapKey(uint8_t scan, bool extended);
+  // `type` of a script: one character straight into the buffer.
+  void TypeCharacter(char c);
   void MoveMouse(int dx, int dy);
   void SetMouseButtons(int buttons);
 
@@ -173,6 +169,34 @@ inline Machine& CurrentMachine() {
 }
 inline Machine* CurrentMachineOrNull() { return gCurrentMachine; }
 inline void SetCurrentMachine(Machine* machine) { gCurrentMachine = machine; }
+
+// This service's machine, trap checked: a press noted by the key trap is
+// acted on before the service does anything.
+inline Machine& ServiceMachine() {
+  Machine& m = CurrentMachine();
+  m.CheckTrap();
+  return m;
+}
+
+// A machine built on a face, attached to it and current while the session
+// lasts; the machine that was current before comes back at its end, so
+// sessions nest.
+class MachineSession {
+ public:
+  explicit MachineSession(Backend& backend) : machine_(backend), previous_(CurrentMachineOrNull()) {
+    backend.Attach(machine_);
+    SetCurrentMachine(&machine_);
+  }
+  ~MachineSession() { SetCurrentMachine(previous_); }
+  MachineSession(const MachineSession&) = delete;
+  MachineSession& operator=(const MachineSession&) = delete;
+
+  Machine& machine() { return machine_; }
+
+ private:
+  Machine machine_;
+  Machine* previous_;
+};
 
 // Retrace timing: VGA mode 13h refreshes at about 70.09 Hz; the retrace bit
 // is set for 2 of the 449 scan lines of a frame.

@@ -21,14 +21,13 @@ class HeadlessScope {
   HeadlessScope(const HeadlessScope&) = delete;
   HeadlessScope& operator=(const HeadlessScope&) = delete;
 
-  Machine& machine() { return *machine_; }
+  Machine& machine() { return session_.machine(); }
   // Virtual nanoseconds since the scope began.
   int64_t Now() const;
 
  private:
   std::unique_ptr<HeadlessBackend> backend_;
-  std::unique_ptr<Machine> machine_;
-  Machine* previous_;
+  MachineSession session_;
 };
 
 // Runs `body` and returns the message of the error stop it raised, or ""

@@ -19,6 +19,7 @@ constexpr int64_t L = pc::kRetraceLengthNs;
 // A face whose clock moves only when a wait asks it to, or a test does.
 class InstantBackend : public pc::Backend {
  public:
+  void Attach(pc::Machine&) override {}  // it shows nothing and has no input of its own
   int64_t Now() override { return now; }
   double StartSecondsSinceMidnight() override { return 43200.0; }
   void Service() override {}
@@ -40,8 +41,6 @@ class InstantBackend : public pc::Backend {
 
 class RetracePacingTest : public ::testing::Test {
  protected:
-  RetracePacingTest() : machine(backend) { pc::SetCurrentMachine(&machine); }
-  ~RetracePacingTest() override { pc::SetCurrentMachine(nullptr); }
   // A frame composed at once, or one whose composing lasts until `doneAt`,
   // then shown.
   bool Frame(int64_t doneAt = -1) {
@@ -54,7 +53,7 @@ class RetracePacingTest : public ::testing::Test {
   }
 
   InstantBackend backend;
-  pc::Machine machine;
+  pc::MachineSession session{backend};
   Globbet globbet;
 };
 
@@ -85,7 +84,7 @@ TEST_F(RetracePacingTest, AKeyEndsTheLoopAtTheFrameItFollows) {
   StartBlobs(globbet);
   backend.now = 2 * P;
   backend.putTimes.clear();
-  machine.PressKey(0x39, false);  // space
+  session.machine().PressKey(0x39, false);  // space
   EXPECT_TRUE(Frame());
   // The frame was shown and counted, and the loop leaves without waiting
   // for the retrace to end.

@@ -119,9 +119,7 @@ TEST(WindowFace, HoldsTheRetraceRateOnLittleOfOneCore) {
   std::string error;
   std::unique_ptr<pc::SdlBackend> backend = pc::SdlBackend::Open("globbet", error);
   ASSERT_TRUE(backend) << error;
-  pc::Machine machine(*backend);
-  backend->Attach(machine);
-  pc::SetCurrentMachine(&machine);
+  pc::MachineSession session(*backend);
 
   Globbet globbet;
   StartBlobs(globbet);
@@ -139,7 +137,6 @@ TEST(WindowFace, HoldsTheRetraceRateOnLittleOfOneCore) {
         globbet.screenImage(FIRST_PIXEL_WORD + 100 * 160 + i % 160) = 0xFFFF;
       },
       keyPressed);
-  pc::SetCurrentMachine(nullptr);
   backend->Close();
 
   std::printf(

@@ -37,9 +37,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "motefall_window_pacing: no window: %s\n", error.c_str());
     return 2;
   }
-  pc::Machine machine(*backend);
-  backend->Attach(machine);
-  pc::SetCurrentMachine(&machine);
+  pc::MachineSession session(*backend);
 
   auto m = std::make_unique<motefall::Motefall>();
   motefall::StartFountain(*m);
@@ -54,7 +52,6 @@ int main(int argc, char** argv) {
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   } while (elapsed < seconds);
   const double cpu = CpuSeconds() - cpuStart;
-  pc::SetCurrentMachine(nullptr);
   backend->Close();
 
   const double fps = frames / elapsed;

@@ -46,11 +46,8 @@ int RunProgram(std::string_view name, ProgramEntry entry) {
       std::fprintf(stderr, "headless: %s\n", f.message.c_str());
       return 3;
     }
-    Machine machine(*backend);
-    backend->Attach(machine);
-    SetCurrentMachine(&machine);
-    const int status = RunOnMachine(machine, entry, {});
-    SetCurrentMachine(nullptr);
+    MachineSession session(*backend);
+    const int status = RunOnMachine(session.machine(), entry, {});
     std::fflush(stdout);
     return status;
   }
@@ -62,11 +59,8 @@ int RunProgram(std::string_view name, ProgramEntry entry) {
                  static_cast<int>(name.size()), name.data(), error.c_str());
     return 1;
   }
-  Machine machine(*backend);
-  backend->Attach(machine);
-  SetCurrentMachine(&machine);
-  const int status = RunOnMachine(machine, entry, {});
-  SetCurrentMachine(nullptr);
+  MachineSession session(*backend);
+  const int status = RunOnMachine(session.machine(), entry, {});
   backend->Close();
   std::fflush(stdout);
   return status;

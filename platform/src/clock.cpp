@@ -6,8 +6,7 @@
 namespace pc {
 
 float Timer() {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   m.backend.Service();
   m.backend.Tick(1000);
   return m.ClockAt(m.backend.Now());
@@ -20,8 +19,7 @@ long double ClockElapsed(float start, float now) {
 }
 
 void WaitWhileClockWithin(float start, long double seconds) {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   for (;;) {
     m.backend.Service();
     const int64_t t = m.backend.Now();

@@ -5,6 +5,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/scan_codes.h"
 
 namespace pc {
 
@@ -35,27 +36,34 @@ struct NamedKey {
   bool extended;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"esc", 0x01, false},      {"enter", 0x1C, false},    {"space", 0x39, false},
-    {"backspace", 0x0E, false}, {"tab", 0x0F, false},      {"up", 0x48, true},
-    {"down", 0x50, true},      {"left", 0x4B, true},      {"right", 0x4D, true},
-    {"pgup", 0x49, true},      {"pgdn", 0x51, true},      {"home", 0x47, true},
-    {"end", 0x4F, true},       {"insert", 0x52, true},    {"delete", 0x53, true},
-    {"kpminus", 0x4A, false},  {"kpplus", 0x4E, false},   {"kpenter", 0x1C, true},
-    {"capslock", 0x3A, false}, {"numlock", 0x45, false},  {"scrolllock", 0x46, false},
-    {"lshift", 0x2A, false},   {"rshift", 0x36, false},   {"ctrl", 0x1D, false},
-    {"alt", 0x38, false},      {"f1", 0x3B, false},       {"f2", 0x3C, false},
-    {"f3", 0x3D, false},       {"f4", 0x3E, false},       {"f5", 0x3F, false},
-    {"f6", 0x40, false},       {"f7", 0x41, false},       {"f8", 0x42, false},
-    {"f9", 0x43, false},       {"f10", 0x44, false},      {"minus", 0x0C, false},
-    {"comma", 0x33, false},    {"period", 0x34, false},   {"slash", 0x35, false},
+    {"esc", kScanEsc, false},           {"enter", kScanEnter, false},
+    {"space", kScanSpace, false},       {"backspace", kScanBackspace, false},
+    {"tab", kScanTab, false},           {"up", kScanUp, true},
+    {"down", kScanDown, true},          {"left", kScanLeft, true},
+    {"right", kScanRight, true},        {"pgup", kScanPageUp, true},
+    {"pgdn", kScanPageDown, true},      {"home", kScanHome, true},
+    {"end", kScanEnd, true},            {"insert", kScanInsert, true},
+    {"delete", kScanDelete, true},      {"kpminus", kScanKeypadMinus, false},
+    {"kpplus", kScanKeypadPlus, false}, {"kpenter", kScanEnter, true},
+    {"capslock", kScanCapsLock, false}, {"numlock", kScanNumLock, false},
+    {"scrolllock", kScanScrollLock, false}, {"lshift", kScanLeftShift, false},
+    {"rshift", kScanRightShift, false}, {"ctrl", kScanCtrl, false},
+    {"alt", kScanAlt, false},           {"f1", kScanF1, false},
+    {"f2", kScanF2, false},             {"f3", kScanF3, false},
+    {"f4", kScanF4, false},             {"f5", kScanF5, false},
+    {"f6", kScanF6, false},             {"f7", kScanF7, false},
+    {"f8", kScanF8, false},             {"f9", kScanF9, false},
+    {"f10", kScanF10, false},           {"minus", kScanMinus, false},
+    {"comma", kScanComma, false},       {"period", kScanPeriod, false},
+    {"slash", kScanSlash, false},
 };
 
 }  // namespace
 
 uint8_t KeyCharacter(uint8_t scan, bool extended, uint8_t shiftFlags, bool ctrl, bool alt) {
   if (extended) {
-    if (scan == 0x1C) return 13;   // keypad Enter
-    if (scan == 0x35) return '/';  // keypad slash
+    if (scan == kScanEnter) return 13;   // keypad Enter
+    if (scan == kScanSlash) return '/';  // keypad slash
     return 0;
   }
   const bool shifted = (shiftFlags & 0x03) != 0;
@@ -115,8 +123,7 @@ uint8_t ScanCodeOf(char c, bool& needsShift) {
 }
 
 std::string InKey() {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   m.backend.Before(Counter::kPoll);
   m.backend.Service();
   m.backend.Tick(1000);
@@ -138,8 +145,7 @@ std::string InKey() {
 }
 
 void WaitForKey() {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   const uint64_t before = m.keyboard.pressCount;
   m.backend.Before(Counter::kWait);
   for (;;) {
@@ -152,14 +158,12 @@ void WaitForKey() {
 }
 
 uint8_t ReadShiftFlags() {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   return m.keyboard.shiftFlags;
 }
 
 void WriteShiftFlags(uint8_t flags) {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   KeyboardState& k = m.keyboard;
   // The held-modifier bits follow what the program writes, as the BIOS byte
   // does; the keys' real state takes over again at their next change.
@@ -171,16 +175,14 @@ void WriteShiftFlags(uint8_t flags) {
 }
 
 void DefineKeyTrap(uint8_t state, uint8_t scanCode) {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   m.keyboard.trapDefined = true;
   m.keyboard.trapState = state;
   m.keyboard.trapScan = scanCode;
 }
 
 void KeyTrapOn() {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   m.keyboard.trapOn = true;
 }
 

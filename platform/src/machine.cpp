@@ -129,6 +129,18 @@ void Machine::TapKey(uint8_t scan, bool extended) {
   keyboard.pendingBreak = static_cast<uint8_t>(scan | 0x80);
 }
 
+// As if typed slowly enough for the program to keep up: the 15-key limit
+// does not cut a script's text short.  Port 60h shows the key's break code.
+void Machine::TypeCharacter(char c) {
+  bool shift = false;
+  uint8_t scan = ScanCodeOf(c, shift);
+  if (c == '\r' || c == '\n') scan = kScanEnter, c = '\r';
+  keyboard.buffer.push_back(static_cast<uint16_t>(static_cast<uint8_t>(c) | (scan << 8)));
+  keyboard.port60 = static_cast<uint8_t>(scan | 0x80);
+  keyboard.breakPending = false;
+  ++keyboard.pressCount;
+}
+
 void Machine::MoveMouse(int dx, int dy) {
   // The driver keeps its counts in 16-bit registers.
   mouse.motionX = static_cast<int16_t>(static_cast<uint16_t>(mouse.motionX + dx));

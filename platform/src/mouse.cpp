@@ -6,8 +6,7 @@
 namespace pc {
 
 void CallInterrupt(int number, const RegisterImage& in, RegisterImage& out) {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   if (number != kMouseInterrupt) ErrorStop(kIllegalFunctionCall);
   m.backend.Service();
   if (!m.mouse.used) {

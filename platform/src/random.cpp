@@ -10,8 +10,7 @@
 namespace pc {
 
 float Rnd() {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   m.randomSeed = (m.randomSeed * 16598013u + 12820163u) & 0xFFFFFFu;
   return static_cast<float>(m.randomSeed) / 16777216.0f;  // exact: 24 bits
 }

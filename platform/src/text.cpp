@@ -13,12 +13,6 @@ namespace pc {
 
 namespace {
 
-Machine& M() {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
-  return m;
-}
-
 // The next key from the buffer, waiting for one when it is empty.
 uint16_t NextKeyWaiting(Machine& m, std::string_view what) {
   for (;;) {
@@ -36,13 +30,13 @@ uint16_t NextKeyWaiting(Machine& m, std::string_view what) {
 }  // namespace
 
 void SetTextColour(int foreground) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   if (foreground < 0 || foreground > 255) ErrorStop(kIllegalFunctionCall);
   m.text.foreground = foreground;
 }
 
 void Locate(int row, int column) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   if (row < 1 || row > m.video.textRows || column < 1 || column > m.video.textColumns) {
     ErrorStop(kIllegalFunctionCall);
   }
@@ -55,7 +49,7 @@ int CursorRow() { return CurrentMachine().text.row; }
 int CursorColumn() { return CurrentMachine().text.column; }
 
 void PrintText(std::string_view text, bool lineEnd) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   for (char c : text) m.PutCharacter(static_cast<uint8_t>(c));
   if (lineEnd) m.LineEnd();
 }
@@ -112,7 +106,7 @@ void SetTextEcho(bool on) {
 }
 
 std::string InputLine(std::string_view prompt, bool addQuestionMark) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   m.backend.Before(Counter::kInput);
   PrintText(prompt, false);
   if (addQuestionMark) PrintText("? ", false);

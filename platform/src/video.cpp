@@ -14,12 +14,6 @@ namespace pc {
 
 namespace {
 
-Machine& M() {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
-  return m;
-}
-
 bool HasPixels(const Machine& m) { return m.video.width > 0; }
 
 void Plot(Machine& m, int x, int y, uint8_t colour) {
@@ -48,14 +42,14 @@ uint32_t DacColour(const std::array<uint8_t, 768>& levels, int i) {
 }  // namespace
 
 void SetScreenMode(ScreenMode mode) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   m.EchoLineBreak();
   m.SetMode(mode);
   m.backend.Service();
 }
 
 void SetTextWidth(int columns) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   if (columns != 40 && columns != 80) ErrorStop(kIllegalFunctionCall);
   if (m.video.mode == ScreenMode::kText) {
     m.video.textColumns = columns;
@@ -68,18 +62,18 @@ void SetTextWidth(int columns) {
 ScreenMode CurrentScreenMode() { return CurrentMachine().video.mode; }
 
 void SetPixel(int x, int y, int colour) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   Plot(m, x, y, PixelColour(m, colour));
 }
 
 int ReadPixel(int x, int y) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   if (x < 0 || y < 0 || x >= m.video.width || y >= m.video.height) return -1;
   return m.video.pixels[static_cast<size_t>(y) * m.video.width + x];
 }
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   if (!HasPixels(m)) return;
   const uint8_t c = PixelColour(m, colour);
   if (y1 == y2) {
@@ -108,7 +102,7 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void FillBox(int x1, int y1, int x2, int y2, int colour) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   if (!HasPixels(m)) return;
   const uint8_t c = PixelColour(m, colour);
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), m.video.width - 1);
@@ -135,7 +129,7 @@ void DrawBox(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void ClearScreen() {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   std::fill(m.video.pixels.begin(), m.video.pixels.end(), 0);
   std::fill(m.video.textChars.begin(), m.video.textChars.end(), ' ');
   std::fill(m.video.textAttrs.begin(), m.video.textAttrs.end(), 7);
@@ -146,7 +140,7 @@ void ClearScreen() {
 }
 
 void CaptureImageBlock(int x1, int y1, int x2, int y2, std::span<uint8_t> block) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   if (m.video.mode != ScreenMode::kGraphics256) ErrorStop(kIllegalFunctionCall);
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -165,8 +159,7 @@ void CaptureImageBlock(int x1, int y1, int x2, int y2, std::span<uint8_t> block)
 }
 
 void DrawImageBlock(int x, int y, std::span<const uint8_t> block) {
-  Machine& m = CurrentMachine();
-  m.CheckTrap();
+  Machine& m = ServiceMachine();
   m.backend.Before(Counter::kPut);
   if (m.video.mode != ScreenMode::kGraphics256 || block.size() < 4) ErrorStop(kIllegalFunctionCall);
   const int w = (block[0] | (block[1] << 8)) / 8;
@@ -196,7 +189,7 @@ std::span<uint8_t> VideoMemory() {
 }
 
 void SetPaletteEntry(int index, int32_t value) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   if (index < 0 || index > 255) ErrorStop(kIllegalFunctionCall);
   m.dac.levels[index * 3 + 0] = static_cast<uint8_t>(value & 0x3F);
   m.dac.levels[index * 3 + 1] = static_cast<uint8_t>((value >> 8) & 0x3F);
@@ -206,7 +199,7 @@ void SetPaletteEntry(int index, int32_t value) {
 // ---------------------------------------------------------------- ports
 
 void OutPort(uint16_t port, uint8_t value) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   switch (port) {
     case kDacWriteIndexPort:
       m.dac.writeIndex = value;
@@ -231,7 +224,7 @@ void OutPort(uint16_t port, uint8_t value) {
 }
 
 uint8_t InPort(uint16_t port) {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   switch (port) {
     case kInputStatusPort:
       m.backend.Service();
@@ -256,7 +249,7 @@ uint8_t InPort(uint16_t port) {
 }
 
 void WaitRetraceSet() {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   m.backend.Before(Counter::kRetrace);
   m.backend.Service();
   const int64_t t = m.backend.Now();
@@ -266,7 +259,7 @@ void WaitRetraceSet() {
 }
 
 void WaitRetraceClear() {
-  Machine& m = M();
+  Machine& m = ServiceMachine();
   m.backend.Before(Counter::kRetrace);
   m.backend.Service();
   const int64_t t = m.backend.Now();

@@ -47,14 +47,12 @@ class SdlBackendTest : public ::testing::Test {
     std::string error;
     backend_ = pc::SdlBackend::Open("platform test", error);
     ASSERT_NE(backend_, nullptr) << error;
-    machine_ = std::make_unique<pc::Machine>(*backend_);
-    backend_->Attach(*machine_);
-    pc::SetCurrentMachine(machine_.get());
+    session_ = std::make_unique<pc::MachineSession>(*backend_);
+    machine_ = &session_->machine();
   }
   void TearDown() override {
-    pc::SetCurrentMachine(nullptr);
     if (backend_ != nullptr) backend_->Close();
-    machine_.reset();
+    session_.reset();
     backend_.reset();
   }
 
@@ -87,7 +85,8 @@ class SdlBackendTest : public ::testing::Test {
   }
 
   std::unique_ptr<pc::SdlBackend> backend_;
-  std::unique_ptr<pc::Machine> machine_;
+  std::unique_ptr<pc::MachineSession> session_;
+  pc::Machine* machine_ = nullptr;
 };
 
 TEST(SdlBackendOpen, FailsWithSdlsReasonWhenNoDriverStarts) {

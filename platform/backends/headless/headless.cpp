@@ -234,17 +234,7 @@ void HeadlessBackend::Apply(const Action& a) {
     case Action::kButtons: m.SetMouseButtons(a.a); break;
     case Action::kCapture: Capture(a.text); break;
     case Action::kType:
-      // Typed text goes straight into the buffer, as if typed slowly enough
-      // for the program to keep up: the 15-key limit does not cut it short.
-      for (char c : a.text) {
-        bool shift = false;
-        uint8_t scan = ScanCodeOf(c, shift);
-        if (c == '\r' || c == '\n') scan = 0x1C, c = '\r';
-        m.keyboard.buffer.push_back(static_cast<uint16_t>(static_cast<uint8_t>(c) | (scan << 8)));
-        m.keyboard.port60 = static_cast<uint8_t>(scan | 0x80);
-        m.keyboard.breakPending = false;
-        ++m.keyboard.pressCount;
-      }
+      for (char c : a.text) m.TypeCharacter(c);
       break;
   }
 }
@@ -306,13 +296,9 @@ void HeadlessBackend::Capture(const std::string& name) {
 HeadlessScope::HeadlessScope(std::string_view scriptText, std::string captureDir)
     : backend_(std::make_unique<HeadlessBackend>("limit 1000000000\n" + std::string(scriptText),
                                                  std::move(captureDir), false)),
-      machine_(std::make_unique<Machine>(*backend_)),
-      previous_(CurrentMachineOrNull()) {
-  backend_->Attach(*machine_);
-  SetCurrentMachine(machine_.get());
-}
+      session_(*backend_) {}
 
-HeadlessScope::~HeadlessScope() { SetCurrentMachine(previous_); }
+HeadlessScope::~HeadlessScope() = default;
 
 int64_t HeadlessScope::Now() const { return backend_->Now(); }
 

@@ -17,7 +17,7 @@ class HeadlessBackend : public Backend {
   HeadlessBackend(std::string_view scriptText, std::string captureDir, bool toTerminal);
   ~HeadlessBackend() override;
 
-  void Attach(Machine& machine) { machine_ = &machine; }
+  void Attach(Machine& machine) override { machine_ = &machine; }
 
   int64_t Now() override { return now_; }
   double StartSecondsSinceMidnight() override { return startClock_; }

@@ -11,7 +11,6 @@ namespace pc {
 
 HeadlessResult RunHeadless(ProgramEntry entry, std::string_view scriptText, std::string_view captureDir) {
   HeadlessResult result;
-  Machine* previous = CurrentMachineOrNull();
   std::unique_ptr<HeadlessBackend> backend;
   try {
     backend = std::make_unique<HeadlessBackend>(scriptText, std::string(captureDir), false);
@@ -20,9 +19,8 @@ HeadlessResult RunHeadless(ProgramEntry entry, std::string_view scriptText, std:
     result.errorOutput = "headless: " + f.message + "\n";
     return result;
   }
-  Machine machine(*backend);
-  backend->Attach(machine);
-  SetCurrentMachine(&machine);
+  MachineSession session(*backend);
+  Machine& machine = session.machine();
   result.status = RunOnMachine(machine, entry, [&result](Machine& m) {
     if (m.video.mode == ScreenMode::kGraphics256) {
       result.screen = m.video.pixels;
@@ -35,7 +33,6 @@ HeadlessResult RunHeadless(ProgramEntry entry, std::string_view scriptText, std:
   result.endedInText80 = machine.video.mode == ScreenMode::kText && machine.video.textColumns == 80;
   result.transcript = machine.transcript;
   result.errorOutput = backend->ErrorOutput();
-  SetCurrentMachine(previous);
   return result;
 }
 

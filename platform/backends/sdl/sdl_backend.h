@@ -18,8 +18,6 @@ class SdlBackend : public Backend {
   static std::unique_ptr<SdlBackend> Open(std::string_view title, std::string& error);
   ~SdlBackend() override;
 
-  // The machine whose screen is shown and which receives the input.
-  virtual void Attach(Machine& machine) = 0;
   // Release the pointer and close the window (also done by the destructor).
   virtual void Close() = 0;
 
