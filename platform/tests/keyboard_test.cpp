@@ -242,3 +242,21 @@ TEST(Mouse, MotionCountsWrapAsSixteenBitRegisters) {
 }
 
 }  // namespace
+
+// A script's `type`: every character enters the buffer, past the 15-key
+// limit; the character's own key gives the scan code (Enter for both line
+// ends, none for a character no key types), and port 60h shows the break code
+// of the last one at once.
+TEST(KeyTyping, ScriptTextGoesStraightIntoTheBuffer) {
+  pc::HeadlessScope scope("before poll 1 type \"aA! \\r\\n\\e\\t\\b\xC3\xA9zzzzz\"\n");
+  pc::Machine& m = scope.machine();
+  m.TapKey(pc::kScanLeftShift, false);  // a break still to show is overtaken by the typing
+  const uint64_t presses = m.keyboard.pressCount;
+  EXPECT_EQ(pc::InKey(), "a");
+  const std::deque<uint16_t> rest = {0x1E41, 0x0221, 0x3920, 0x1C0D, 0x1C0D, 0x011B, 0x0F09, 0x0E08,
+                                     0x00C3, 0x00A9, 0x2C7A, 0x2C7A, 0x2C7A, 0x2C7A, 0x2C7A};
+  EXPECT_EQ(m.keyboard.buffer, rest);
+  EXPECT_EQ(m.keyboard.pressCount - presses, 16u);
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0xAC);
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0xAC);
+}
