@@ -6,6 +6,8 @@
 #include "humdrome/mouse_fire.h"
 #include "platform/pc.h"
 
+namespace humdrome {
+
 const char* const BLOB_SCROLL_TEXT_1 =
     "                        "
     "Hi, this is my first intro ever, hope you like it!"
@@ -188,3 +190,5 @@ void BlobScrollerScene() {
   scene.metaBlobs.Release();
   scene.glyphs.glyphColumns.Release();
 }
+
+}  // namespace humdrome

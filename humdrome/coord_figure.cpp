@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace humdrome {
+
 namespace {
 
 struct Point {
@@ -47,3 +49,5 @@ std::vector<int16_t> MakeCoordFigure() {
   }
   return words;
 }
+
+}  // namespace humdrome

@@ -6,6 +6,8 @@
 
 #include "platform/pc.h"
 
+namespace humdrome {
+
 namespace {
 
 // The units of the table trigonometry, kept here in their own namespace so
@@ -274,3 +276,5 @@ void DotMorphScene(const TrigTables& tables) {
   scene.shapeTargets.Release();
   scene.morphBuffer.Release();
 }
+
+}  // namespace humdrome

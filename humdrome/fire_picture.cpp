@@ -1,5 +1,7 @@
 #include "humdrome/fire_picture.h"
 
+namespace humdrome {
+
 namespace {
 
 constexpr int32_t FIRE_CELLS = FIRE_W * FIRE_H;  // 10,250
@@ -80,3 +82,5 @@ void ShowFirePicture(const std::string& file, int16_t fadeIn, int16_t frames) {
   }
   fire.fireBuffer.Release();
 }
+
+}  // namespace humdrome

@@ -5,6 +5,8 @@
 
 #include "platform/pc.h"
 
+namespace humdrome {
+
 namespace {
 
 // Turns the terminal copy back on however the capture is left, also when
@@ -81,3 +83,5 @@ void DrawBulgeScroller(const GlyphScroller& scroller, int32_t f, std::span<uint8
     }
   }
 }
+
+}  // namespace humdrome

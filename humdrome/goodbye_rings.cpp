@@ -5,6 +5,8 @@
 
 #include "platform/pc.h"
 
+namespace humdrome {
+
 const char* const GOODBYE_TEXT =
     "                      "
     "Gonna end soon, bye (for now)..."
@@ -210,3 +212,5 @@ void GoodbyeRingsScene() {
   scene.ringTable.Release();
   scene.metaField.Release();
 }
+
+}  // namespace humdrome

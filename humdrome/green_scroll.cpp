@@ -1,5 +1,7 @@
 #include "humdrome/green_scroll.h"
 
+namespace humdrome {
+
 namespace {
 
 constexpr int16_t WHITE_LEVEL = 63;
@@ -130,3 +132,5 @@ void GreenScrollScene() {
   scene.stripImage2.Release();
   pc::ClearScreen();
 }
+
+}  // namespace humdrome

@@ -7,6 +7,8 @@
 #include "humdrome/green_scroll.h"
 #include "humdrome/mouse_fire.h"
 
+namespace humdrome {
+
 int32_t RampColour(Ramp ramp, int i) {
   switch (ramp) {
     case Ramp::kBlue:
@@ -89,3 +91,5 @@ void IntroMain() {
   }
   EndingFallenInto(intro);
 }
+
+}  // namespace humdrome

@@ -7,6 +7,8 @@
 
 #include "humdrome/table_trig.h"
 
+namespace humdrome {
+
 // The keyboard state the intro forces, and the one key it traps in it.
 inline constexpr uint8_t TRAP_KEY_STATE = 0x40;  // Caps Lock on, nothing else
 inline constexpr uint8_t ESC_SCAN_CODE = 1;
@@ -37,3 +39,5 @@ void StartIntro(Humdrome& intro);
 
 // The program's entry routine: it never returns, it ends in Ending.
 void IntroMain();
+
+}  // namespace humdrome

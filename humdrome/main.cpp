@@ -1,3 +1,3 @@
 #include "humdrome/intro.h"
 
-int main() { return pc::RunProgram("humdrome", IntroMain); }
+int main() { return pc::RunProgram("humdrome", humdrome::IntroMain); }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+namespace humdrome {
+
 namespace {
 
 constexpr int32_t PICTURE_BYTES = 64000;
@@ -140,3 +142,5 @@ void BlindsWipe() {
     BlindsWipeStep(k);
   }
 }
+
+}  // namespace humdrome

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+namespace humdrome {
+
 namespace {
 
 constexpr int32_t ANGLE_UNITS = 65536;  // a whole turn
@@ -93,3 +95,5 @@ int16_t FnCos(const TrigTables& t, int32_t a) {
   if (a < 49152) return static_cast<int16_t>(-t.quarterSine(49151 - a));
   return t.quarterSine(a - 49152);
 }
+
+}  // namespace humdrome

@@ -9,6 +9,8 @@
 #include "platform/pc.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 // A picture file of one colour index everywhere; `pixels` short of 10,250
@@ -274,3 +276,5 @@ TEST(FirePicture, PacingAcrossMidnightNeverStalls) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

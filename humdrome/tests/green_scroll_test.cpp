@@ -9,6 +9,8 @@
 #include "platform/pc.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 TEST(GreenScrollFade, ColourFadesEndWithinSixLevelsAndStayThere) {
@@ -202,3 +204,5 @@ TEST(GreenScrollScene, MissingFileStopsBeforeAnythingIsDrawn) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

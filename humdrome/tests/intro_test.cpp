@@ -5,6 +5,8 @@
 #include "platform/pc.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 TEST(IntroRamps, EntriesOfTheThreeRamps) {
@@ -130,3 +132,5 @@ TEST(IntroEnding, EscDuringTheFirstPictureRestoresTheShiftStateAndEnds) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

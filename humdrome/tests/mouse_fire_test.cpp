@@ -9,6 +9,8 @@
 #include "platform/pc.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 uint8_t& Pixel(MouseFire& scene, int x, int y) { return scene.Bytes()[4 + 320 * y + x]; }
@@ -298,3 +300,5 @@ TEST(MouseFireScene, PathsOfZerosHoldTheDotsInTheCorner) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

@@ -8,6 +8,8 @@
 #include "platform/pc.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 const TrigTables& Tables() {
@@ -132,3 +134,5 @@ TEST(TableTrig, NotedEscStopsTheBuild) {
 }
 
 }  // namespace
+
+}  // namespace humdrome
