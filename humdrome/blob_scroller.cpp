@@ -1,3 +1,4 @@
+// The blob scroller: its palette, field and wave tables, the blobs' motion and its frames.
 #include "humdrome/blob_scroller.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The heart of 84 points that "Coord.bsv" holds for the dot morph.
 #include "humdrome/coord_figure.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The dot morph: glow sprites, shape targets, the polar turn and its frames.
 #include "humdrome/dot_morph.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The fire pictures: the heat map's source, filter and the picture it burns.
 #include "humdrome/fire_picture.h"
 
 namespace humdrome {

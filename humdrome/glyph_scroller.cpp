@@ -1,3 +1,4 @@
+// Glyph columns captured from the screen font, and the bulging scroller.
 #include "humdrome/glyph_scroller.h"
 
 #include <cmath>

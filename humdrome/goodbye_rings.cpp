@@ -1,3 +1,4 @@
+// The goodbye rings: ring and metaball tables, the four quadrants and the fade.
 #include "humdrome/goodbye_rings.h"
 
 #include <cmath>

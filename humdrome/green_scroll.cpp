@@ -1,3 +1,4 @@
+// The strip scroll: its slide frames and the palette fades that follow them.
 #include "humdrome/green_scroll.h"
 
 namespace humdrome {

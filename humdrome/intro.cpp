@@ -1,3 +1,4 @@
+// The intro's sequencer: the scenes in their order, the ramps, the Esc trap, the ending.
 #include "humdrome/intro.h"
 
 #include "humdrome/blob_scroller.h"

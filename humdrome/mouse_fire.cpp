@@ -1,3 +1,4 @@
+// The dots in the fire: their path, the fire's source and filter, and the blinds wipe.
 #include "humdrome/mouse_fire.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The intro's table trigonometry: the tables and the angle, sine and cosine read from them.
 #include "humdrome/table_trig.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// The frame loop: spin, camera, turn and projection, face order, shades, keys, rate.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The PLG model reader: its layouts, shifted items and bad models.
 #include <gtest/gtest.h>
 
 #include <ostream>

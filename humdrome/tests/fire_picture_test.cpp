@@ -1,3 +1,4 @@
+// The fire pictures: ceiling, source, filter, frames, keys and file errors.
 #include "humdrome/fire_picture.h"
 
 #include <gtest/gtest.h>

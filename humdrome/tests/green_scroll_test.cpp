@@ -1,3 +1,4 @@
+// The strip scroll: its fades, slide frames, pacing and files.
 #include "humdrome/green_scroll.h"
 
 #include <gtest/gtest.h>

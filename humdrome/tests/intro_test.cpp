@@ -1,3 +1,4 @@
+// The intro's sequencer: its ramps, the Esc trap and the ending.
 #include "humdrome/intro.h"
 
 #include <gtest/gtest.h>

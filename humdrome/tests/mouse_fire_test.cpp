@@ -1,3 +1,4 @@
+// The dots in the fire: their steps, the fire's filter and source, and the wipe.
 #include "humdrome/mouse_fire.h"
 
 #include <gtest/gtest.h>

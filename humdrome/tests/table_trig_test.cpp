@@ -1,3 +1,4 @@
+// The intro's table trigonometry: tables, angles in every octant, sines and cosines.
 #include "humdrome/table_trig.h"
 
 #include <gtest/gtest.h>

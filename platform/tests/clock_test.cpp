@@ -1,3 +1,4 @@
+// The clock, the paced wait, the retrace bit and the headless time limit and script numbers.
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The file services: text items, bytes, memory images and the errors of each.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
