@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/program.h"
 #include "platform/testing.h"
 
 namespace {
@@ -113,6 +120,99 @@ std::string Image(uint8_t tag, uint16_t length, const std::string& data) {
   s += static_cast<char>(length & 0xFF);
   s += static_cast<char>(length >> 8);
   return s + data;
+}
+
+// What `body` gives when run by a user who holds no right to read other
+// users' files: root is dropped to "nobody" in a child process, as root
+// reads every file whatever its mode.  Empty when the drop is refused.
+std::string AsUnprivilegedUser(const std::function<std::string()>& body) {
+  int out[2];
+  if (::pipe(out) != 0) return "";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    const bool dropped = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 &&
+                                               ::setuid(65534) == 0);
+    const std::string result = dropped ? body() : "";
+    if (::write(out[1], result.data(), result.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string result;
+  char buf[256];
+  ssize_t n;
+  while ((n = ::read(out[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  ::waitpid(child, nullptr, 0);
+  return result;
+}
+
+// "message: file" of the error stop `body` raises.
+std::string FileError(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const pc::ErrorStopSignal& e) {
+    return e.message + ": " + e.fileName;
+  }
+  return "no error stop";
+}
+
+TEST_F(InTempDir, AFileThatMayNotBeReadStopsWithPermissionDenied) {
+  Write("locked.bsv", Image(0xFD, 3, "abc"));
+  ASSERT_EQ(::chmod("locked.bsv", 0), 0);
+  fs::create_directory("folder.bsv");  // a folder is as good as absent
+  const std::string seen = AsUnprivilegedUser([] {
+    std::vector<uint8_t> dest(8);
+    std::string lines;
+    for (const char* name : {"locked.bsv", "folder.bsv"}) {
+      lines += FileError([&] { pc::TextItemReader r(name); }) + "\n";
+      lines += FileError([&] { pc::ByteFile f(name); }) + "\n";
+      lines += FileError([&] { pc::LoadMemoryImage(name, dest, true); }) + "\n";
+      lines += pc::ByteFile::Exists(name) ? "exists\n" : "absent\n";
+    }
+    return lines;
+  });
+  if (seen.empty()) GTEST_SKIP() << "root could not take the rights of an unprivileged user here";
+  EXPECT_EQ(seen,
+            "Permission denied: locked.bsv\nPermission denied: locked.bsv\nPermission denied: locked.bsv\n"
+            "exists\n"
+            "File not found: folder.bsv\nFile not found: folder.bsv\nFile not found: folder.bsv\n"
+            "absent\n");
+}
+
+TEST_F(InTempDir, EveryFileErrorCarriesTheFileName) {
+  Write("short.txt", "1\r\n");
+  Write("header.bsv", "\xFD");
+  std::vector<uint8_t> dest(4);
+  EXPECT_EQ(FileError([] { pc::TextItemReader r("missing.plg"); }), "File not found: missing.plg");
+  EXPECT_EQ(FileError([] {
+              pc::TextItemReader r("short.txt");
+              r.ReadInt16();
+              r.ReadInt16();
+            }),
+            "Input past end of file: short.txt");
+  EXPECT_EQ(FileError([] {
+              pc::TextItemReader r("short.txt");
+              r.Close();
+              r.ReadText();
+            }),
+            "Bad file mode: short.txt");
+  EXPECT_EQ(FileError([&] { pc::LoadMemoryImage("header.bsv", dest, false); }), "Bad file mode: header.bsv");
+  EXPECT_EQ(FileError([] { pc::ReadWholeFile("gone.bin"); }), "File not found: gone.bin");
+  // Items read from memory have no file to name.
+  EXPECT_EQ(FileError([] { pc::TextItemReader::FromBytes("").ReadInt16(); }), "Input past end of file: ");
+}
+
+void ReadsAMissingFile() {
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  pc::ByteFile f("kro.pal");
+}
+
+TEST(FileErrorStop, TheScreenShowsTheMessageAloneAndStandardErrorNamesTheFile) {
+  const pc::HeadlessResult r = pc::RunHeadless(ReadsAMissingFile, "before wait 1 key enter\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.transcript, "File not found\n\nHit any key to return to system\n");
+  EXPECT_EQ(r.errorOutput, "File not found: kro.pal\n");
 }
 
 TEST_F(InTempDir, MemoryImageTagRules) {
