@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -16,6 +13,7 @@
 
 #include "platform/program.h"
 #include "platform/testing.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -122,31 +120,6 @@ std::string Image(uint8_t tag, uint16_t length, const std::string& data) {
   return s + data;
 }
 
-// What `body` gives when run by a user who holds no right to read other
-// users' files: root is dropped to "nobody" in a child process, as root
-// reads every file whatever its mode.  Empty when the drop is refused.
-std::string AsUnprivilegedUser(const std::function<std::string()>& body) {
-  int out[2];
-  if (::pipe(out) != 0) return "";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(out[0]);
-    const bool dropped = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 &&
-                                               ::setuid(65534) == 0);
-    const std::string result = dropped ? body() : "";
-    if (::write(out[1], result.data(), result.size()) < 0) ::_exit(2);
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  std::string result;
-  char buf[256];
-  ssize_t n;
-  while ((n = ::read(out[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<size_t>(n));
-  ::close(out[0]);
-  ::waitpid(child, nullptr, 0);
-  return result;
-}
-
 // "message: file" of the error stop `body` raises.
 std::string FileError(const std::function<void()>& body) {
   try {
@@ -161,7 +134,7 @@ TEST_F(InTempDir, AFileThatMayNotBeReadStopsWithPermissionDenied) {
   Write("locked.bsv", Image(0xFD, 3, "abc"));
   ASSERT_EQ(::chmod("locked.bsv", 0), 0);
   fs::create_directory("folder.bsv");  // a folder is as good as absent
-  const std::string seen = AsUnprivilegedUser([] {
+  const std::string seen = pc::testing::AsUnprivilegedUser([] {
     std::vector<uint8_t> dest(8);
     std::string lines;
     for (const char* name : {"locked.bsv", "folder.bsv"}) {
