@@ -15,7 +15,7 @@ namespace {
 void WalkEdge(Gleamspin& g, int16_t xs, int16_t ys, int16_t xe, int16_t ye) {
   int16_t dx = 0;
   if (pc::Sub16(ye, ys) != 0) {
-    dx = RoundToInt16(static_cast<LD>(pc::Sub16(xe, xs)) / pc::Sub16(ye, ys) * EDGE_SCALE);
+    dx = pc::ToInt16(static_cast<LD>(pc::Sub16(xe, xs)) / pc::Sub16(ye, ys) * EDGE_SCALE);
   }
   int16_t xf = pc::Mul16(EDGE_SCALE, xs);
   for (int r = ys; r <= ye; ++r) {

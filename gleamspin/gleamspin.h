@@ -49,26 +49,6 @@ inline constexpr int16_t SPAN_EMPTY = INT16_MIN;
 
 inline constexpr char MODEL_FILE_NAME[] = "teapot.plg";
 
-// Real to 16-bit integer, nearest with ties to even, "Overflow" when out of
-// range: the runtime's conversion, done in the frame loop without a library
-// call.  Adding and taking away 2^63 leaves the nearest integer, ties to
-// even, in the 64-bit mantissa of the extended type.
-inline int16_t RoundToInt16(long double v) {
-  const long double magic = v < 0 ? -0x1p63L : 0x1p63L;
-  const long double r = (v + magic) - magic;
-  if (!(r >= -32768.0L && r <= 32767.0L)) pc::ErrorStop(pc::kOverflow);
-  // r is whole: through double it converts without a change of the x87
-  // rounding mode.
-  return static_cast<int16_t>(static_cast<double>(r));
-}
-
-inline int32_t RoundToInt32(long double v) {
-  const long double magic = v < 0 ? -0x1p63L : 0x1p63L;
-  const long double r = (v + magic) - magic;
-  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) pc::ErrorStop(pc::kOverflow);
-  return static_cast<int32_t>(static_cast<double>(r));
-}
-
 struct Point3i {
   int16_t x = 0, y = 0, z = 0;
 };
@@ -133,7 +113,7 @@ void ProgramMain();
 
 // The pieces of ProgramMain, for tests and the benchmark.
 void SetUpProgram(Gleamspin& g);
-// One pass of the frame loop; true when its key was Esc.
+// One pass of the frame loop; true ends the loop (its key was Esc).
 bool RunFrame(Gleamspin& g);
 // The exit: rate report over the last picture, a wait for a key, text mode.
 void CloseProgram(Gleamspin& g);

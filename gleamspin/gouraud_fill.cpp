@@ -33,8 +33,8 @@ void WalkShadedEdge(Gleamspin& g, int16_t xs, int16_t ys, int16_t cs, int16_t xe
   int16_t dx = 0, dc = 0;
   if (ye != ys) {
     const LD rows = pc::Sub16(ye, ys);
-    dx = RoundToInt16(static_cast<LD>(pc::Sub16(xe, xs)) / rows * EDGE_SCALE);
-    dc = RoundToInt16(static_cast<LD>(pc::Sub16(ce, cs)) / rows * EDGE_SCALE);
+    dx = pc::ToInt16(static_cast<LD>(pc::Sub16(xe, xs)) / rows * EDGE_SCALE);
+    dc = pc::ToInt16(static_cast<LD>(pc::Sub16(ce, cs)) / rows * EDGE_SCALE);
   }
   int16_t xf = g.times100(xs);
   int16_t cf = g.times100(cs);
@@ -95,8 +95,8 @@ void FillGouraudTriangle(Gleamspin& g, int16_t x1, int16_t y1, int16_t c1, int16
     }
     int16_t step = 0;
     if (leftX != rightX) {
-      step = RoundToInt16(static_cast<LD>(pc::Sub16(rightShade, leftShade)) /
-                         pc::Sub16(rightX, leftX) * EDGE_SCALE);
+      step = pc::ToInt16(static_cast<LD>(pc::Sub16(rightShade, leftShade)) /
+                        pc::Sub16(rightX, leftX) * EDGE_SCALE);
     }
     int16_t cf = g.times100(leftShade);
     uint8_t* const row = pixels + g.rowOffset(r);

@@ -52,18 +52,18 @@ void DrawGroundPlane(Gleamspin& g, int16_t camX, int16_t camY, int16_t eyeHeight
     const int16_t d = static_cast<int16_t>(200 - r);
     const int16_t dist =
         pc::IntDiv16(pc::Mul16(horizon, eyeHeight), pc::Sub16(horizon, d));
-    const int16_t tL = RoundToInt16(dist * leftSecant);
-    int32_t groundX = RoundToInt32((camX + tL * cosL) * GROUND_SCALE);
-    int32_t groundY = RoundToInt32((camY - tL * sinL) * GROUND_SCALE);
-    const int16_t tR = RoundToInt16(dist * rightSecant);
-    const int32_t rightX = RoundToInt32((camX + tR * cosR) * GROUND_SCALE);
-    const int32_t rightY = RoundToInt32((camY - tR * sinR) * GROUND_SCALE);
+    const int16_t tL = pc::ToInt16(dist * leftSecant);
+    int32_t groundX = pc::ToInt32((camX + tL * cosL) * GROUND_SCALE);
+    int32_t groundY = pc::ToInt32((camY - tL * sinL) * GROUND_SCALE);
+    const int16_t tR = pc::ToInt16(dist * rightSecant);
+    const int32_t rightX = pc::ToInt32((camX + tR * cosR) * GROUND_SCALE);
+    const int32_t rightY = pc::ToInt32((camY - tR * sinR) * GROUND_SCALE);
     const int16_t stepX = pc::Wrap16(pc::Sub32(rightX, groundX) / 160);
     const int16_t stepY = pc::Wrap16(pc::Sub32(rightY, groundY) / 160);
     const int32_t ceilingRow = 320 * d;
     // round(texel - d x GROUND_FOG) is texel - round(d x GROUND_FOG): the fog
     // of a row is never a tie, so the texel's parity cannot matter.
-    const int16_t fog = RoundToInt16(static_cast<LD>(d) * GROUND_FOG);
+    const int16_t fog = pc::ToInt16(static_cast<LD>(d) * GROUND_FOG);
 
     for (int x = 1; x <= 319; x += 2) {
       int16_t colour = pc::Sub16(GroundTexel(g, groundX, groundY), fog);

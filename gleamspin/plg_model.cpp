@@ -40,6 +40,8 @@ void LoadPlgModel(Gleamspin& g, std::string_view fileName) {
     int16_t corner[3];
     for (int k = 0; k < 3; ++k) {
       corner[k] = file.ReadInt16();
+      // With no vertex there is no range to name.
+      if (g.vertexCount == 0) RefuseModel(std::to_string(g.faceCount) + " faces but no vertices");
       if (corner[k] < 0 || corner[k] >= g.vertexCount) {
         RefuseModel("face " + std::to_string(f) + " uses vertex " + std::to_string(corner[k]) +
                     ", outside 0 to " + std::to_string(g.vertexCount - 1));

@@ -57,10 +57,10 @@ void SetUpProgram(Gleamspin& g) {
 void DriftCamera(Gleamspin& g) {
   g.wobblePhaseX = static_cast<int16_t>((g.wobblePhaseX + 1) % 720);
   g.wobblePhaseY = static_cast<int16_t>((g.wobblePhaseY + 2) % 720);
-  g.camX = RoundToInt16(static_cast<long double>(g.camX) +
-                       6.0L * static_cast<long double>(g.sineTable(g.wobblePhaseX)));
-  g.camY = RoundToInt16(static_cast<long double>(g.camY) +
-                       6.0L * static_cast<long double>(g.cosineTable(g.wobblePhaseY)));
+  g.camX = pc::ToInt16(static_cast<long double>(g.camX) +
+                      6.0L * static_cast<long double>(g.sineTable(g.wobblePhaseX)));
+  g.camY = pc::ToInt16(static_cast<long double>(g.camY) +
+                      6.0L * static_cast<long double>(g.cosineTable(g.wobblePhaseY)));
 }
 
 namespace {
@@ -89,12 +89,12 @@ void TurnAndProjectModel(Gleamspin& g) {
   const LD D = g.viewDistance;
   for (int v = 1; v <= g.vertexCount; ++v) {
     const Point3i& m = g.modelVertex(v);
-    const int16_t y1 = RoundToInt16(sa * m.z + ca * m.y);
-    const int16_t z1 = RoundToInt16(ca * m.z - sa * m.y);
-    const int16_t x2 = RoundToInt16(cb * m.x - sb * z1);
-    const int16_t z2 = RoundToInt16(sb * m.x + cb * z1);
-    const int16_t x3 = RoundToInt16(cc * x2 - sc * y1);
-    const int16_t y3 = RoundToInt16(sc * x2 + cc * y1);
+    const int16_t y1 = pc::ToInt16(sa * m.z + ca * m.y);
+    const int16_t z1 = pc::ToInt16(ca * m.z - sa * m.y);
+    const int16_t x2 = pc::ToInt16(cb * m.x - sb * z1);
+    const int16_t z2 = pc::ToInt16(sb * m.x + cb * z1);
+    const int16_t x3 = pc::ToInt16(cc * x2 - sc * y1);
+    const int16_t y3 = pc::ToInt16(sc * x2 + cc * y1);
     g.rotatedVertex(v) = Point3i{x3, y3, z2};
 
     const Point3f& n = g.vertexNormal(v);
@@ -111,8 +111,8 @@ void TurnAndProjectModel(Gleamspin& g) {
     const int16_t divisor = pc::Sub16(g.viewDistance, r.z);
     // A vertex on the eye's own plane has no projection.
     if (divisor == 0) pc::ErrorStop(pc::kDivisionByZero);
-    const int16_t sx = RoundToInt16(static_cast<LD>(r.x) * D / divisor);
-    const int16_t sy = RoundToInt16(static_cast<LD>(r.y) * D / divisor);
+    const int16_t sx = pc::ToInt16(static_cast<LD>(r.x) * D / divisor);
+    const int16_t sy = pc::ToInt16(static_cast<LD>(r.y) * D / divisor);
     g.screenPoint(v) = ScreenPoint{pc::Add16(sx, 160), pc::Add16(sy, 100)};
   }
 }
@@ -161,7 +161,7 @@ int16_t VertexShade(const Point3f& normal, const float lightDir[3]) {
   const long double dot = static_cast<long double>(normal.x) * lightDir[0] +
                           static_cast<long double>(normal.y) * lightDir[1] +
                           static_cast<long double>(normal.z) * lightDir[2];
-  int16_t shade = pc::Add16(RoundToInt16(SHADE_SCALE * dot), SHADE_OFFSET);
+  int16_t shade = pc::Add16(pc::ToInt16(SHADE_SCALE * dot), SHADE_OFFSET);
   if (shade > SHADE_MAX) shade = SHADE_MAX;
   if (shade < SHADE_MIN) shade = SHADE_MIN;
   return shade;

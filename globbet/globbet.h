@@ -64,8 +64,9 @@ void DrawBlob(Globbet& globbet, const int16_t& x, const int16_t& y,
 // The frame loop, split where a test or a timing needs to hold it:
 // ComposeFrame clears the image, moves and draws every blob and writes the
 // header; ShowFrame waits for the retrace, copies the image to the screen,
-// counts the frame and reads a key, returning true when one was pressed;
-// without a key it lets the retrace that showed the frame run out.
+// counts the frame and reads a key, returning true (the loop ends) when one
+// was pressed; without a key it lets the retrace that showed the frame run
+// out.
 void ComposeFrame(Globbet& globbet);
 bool ShowFrame(Globbet& globbet);
 

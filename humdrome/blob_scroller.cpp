@@ -1,3 +1,4 @@
+// The blob scroller: its palette, field and wave tables, the blobs' motion and its frames.
 #include "humdrome/blob_scroller.h"
 
 #include <cmath>
@@ -5,6 +6,8 @@
 
 #include "humdrome/mouse_fire.h"
 #include "platform/pc.h"
+
+namespace humdrome {
 
 const char* const BLOB_SCROLL_TEXT_1 =
     "                        "
@@ -188,3 +191,5 @@ void BlobScrollerScene() {
   scene.metaBlobs.Release();
   scene.glyphs.glyphColumns.Release();
 }
+
+}  // namespace humdrome

@@ -8,6 +8,8 @@
 #include "humdrome/glyph_scroller.h"
 #include "platform/dim_array.h"
 
+namespace humdrome {
+
 // One moving blob: its centre swings along two phases.
 struct BlobState {
   int16_t x;
@@ -59,3 +61,5 @@ void StartBlobScroller(BlobScroller& scene);
 void ComposeBlobScrollerFrame(BlobScroller& scene);
 // Pacing, retrace and the copy to the screen.
 void ShowBlobScrollerFrame(BlobScroller& scene);
+
+}  // namespace humdrome

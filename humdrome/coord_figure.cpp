@@ -1,6 +1,9 @@
+// The heart of 84 points that "Coord.bsv" holds for the dot morph.
 #include "humdrome/coord_figure.h"
 
 #include <cmath>
+
+namespace humdrome {
 
 namespace {
 
@@ -47,3 +50,5 @@ std::vector<int16_t> MakeCoordFigure() {
   }
   return words;
 }
+
+}  // namespace humdrome

@@ -1,3 +1,4 @@
+// The dot morph: glow sprites, shape targets, the polar turn and its frames.
 #include "humdrome/dot_morph.h"
 
 #include <cmath>
@@ -5,6 +6,8 @@
 #include <vector>
 
 #include "platform/pc.h"
+
+namespace humdrome {
 
 namespace {
 
@@ -274,3 +277,5 @@ void DotMorphScene(const TrigTables& tables) {
   scene.shapeTargets.Release();
   scene.morphBuffer.Release();
 }
+
+}  // namespace humdrome

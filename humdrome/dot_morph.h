@@ -7,6 +7,8 @@
 #include "humdrome/table_trig.h"
 #include "platform/dim_array.h"
 
+namespace humdrome {
+
 inline constexpr int32_t BALL_COUNT = 84;
 inline constexpr int32_t SHAPE_COUNT = 6;
 inline constexpr int32_t MORPH_PERIOD = 250;
@@ -77,3 +79,5 @@ void PolarTurn(const TrigTables& tables, int32_t& u, int32_t& v, int32_t turn);
 void ComposeDotMorphFrame(DotMorph& scene, const TrigTables& tables);
 // Frame steps 7 to 12: pacing, show, trails, advance, drift, fade-out.
 void ShowDotMorphFrame(DotMorph& scene);
+
+}  // namespace humdrome

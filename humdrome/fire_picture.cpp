@@ -1,4 +1,7 @@
+// The fire pictures: the heat map's source, filter and the picture it burns.
 #include "humdrome/fire_picture.h"
+
+namespace humdrome {
 
 namespace {
 
@@ -80,3 +83,5 @@ void ShowFirePicture(const std::string& file, int16_t fadeIn, int16_t frames) {
   }
   fire.fireBuffer.Release();
 }
+
+}  // namespace humdrome

@@ -8,6 +8,8 @@
 
 #include "platform/pc.h"
 
+namespace humdrome {
+
 inline constexpr int FIRE_W = 205;
 inline constexpr int FIRE_H = 50;
 inline constexpr int FIRE_LEFT = 59;
@@ -41,3 +43,5 @@ void FilterFireHeat(FirePicture& fire);
 void CompositeFirePicture(FirePicture& fire);
 
 void ShowFirePicture(const std::string& file, int16_t fadeIn, int16_t frames);
+
+}  // namespace humdrome

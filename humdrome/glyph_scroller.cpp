@@ -1,9 +1,12 @@
+// Glyph columns captured from the screen font, and the bulging scroller.
 #include "humdrome/glyph_scroller.h"
 
 #include <cmath>
 #include <string>
 
 #include "platform/pc.h"
+
+namespace humdrome {
 
 namespace {
 
@@ -81,3 +84,5 @@ void DrawBulgeScroller(const GlyphScroller& scroller, int32_t f, std::span<uint8
     }
   }
 }
+
+}  // namespace humdrome

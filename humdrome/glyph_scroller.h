@@ -9,6 +9,8 @@
 
 #include "platform/dim_array.h"
 
+namespace humdrome {
+
 inline constexpr int GLYPH_TABLE_COLUMNS = 4096;                    // 512 characters
 inline constexpr int GLYPH_TABLE_CHARACTERS = GLYPH_TABLE_COLUMNS / 8;
 
@@ -44,3 +46,5 @@ int32_t BulgeHeight(int32_t k);
 // (header included, pixel (x, y) at byte 4 + 320 y + x).  Colour 0 of a
 // glyph leaves the picture's pixel as it was.
 void DrawBulgeScroller(const GlyphScroller& scroller, int32_t f, std::span<uint8_t> image);
+
+}  // namespace humdrome

@@ -1,9 +1,12 @@
+// The goodbye rings: ring and metaball tables, the four quadrants and the fade.
 #include "humdrome/goodbye_rings.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/pc.h"
+
+namespace humdrome {
 
 const char* const GOODBYE_TEXT =
     "                      "
@@ -210,3 +213,5 @@ void GoodbyeRingsScene() {
   scene.ringTable.Release();
   scene.metaField.Release();
 }
+
+}  // namespace humdrome

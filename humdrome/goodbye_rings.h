@@ -8,6 +8,8 @@
 #include "humdrome/glyph_scroller.h"
 #include "platform/dim_array.h"
 
+namespace humdrome {
+
 inline constexpr int32_t QUADRANT_WIDTH = 160;
 inline constexpr int32_t QUADRANT_HEIGHT = 100;
 inline constexpr int32_t RING_PERIOD = 6;
@@ -51,3 +53,5 @@ void StartGoodbyeRings(GoodbyeRings& scene);
 void ComposeGoodbyeFrame(GoodbyeRings& scene);
 // Frame steps 7 to 10: pacing, retrace, fade, copy.  True when it faded.
 bool ShowGoodbyeFrame(GoodbyeRings& scene);
+
+}  // namespace humdrome

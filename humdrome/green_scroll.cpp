@@ -1,4 +1,7 @@
+// The strip scroll: its slide frames and the palette fades that follow them.
 #include "humdrome/green_scroll.h"
+
+namespace humdrome {
 
 namespace {
 
@@ -130,3 +133,5 @@ void GreenScrollScene() {
   scene.stripImage2.Release();
   pc::ClearScreen();
 }
+
+}  // namespace humdrome

@@ -8,6 +8,8 @@
 
 #include "platform/pc.h"
 
+namespace humdrome {
+
 // 0.05 in single precision, used widened: 20 frames a second.
 inline constexpr double STRIP_FRAME_TIME = static_cast<double>(0.05f);
 inline constexpr int16_t STRIP_FADE_DIVISOR = 12;
@@ -41,3 +43,5 @@ void DrawSlideInFrame(GreenScroll& scene, int frame);
 void DrawSlideAcrossFrame(GreenScroll& scene, int frame);
 
 void GreenScrollScene();
+
+}  // namespace humdrome

@@ -1,3 +1,4 @@
+// The intro's sequencer: the scenes in their order, the ramps, the Esc trap, the ending.
 #include "humdrome/intro.h"
 
 #include "humdrome/blob_scroller.h"
@@ -6,6 +7,8 @@
 #include "humdrome/goodbye_rings.h"
 #include "humdrome/green_scroll.h"
 #include "humdrome/mouse_fire.h"
+
+namespace humdrome {
 
 int32_t RampColour(Ramp ramp, int i) {
   switch (ramp) {
@@ -89,3 +92,5 @@ void IntroMain() {
   }
   EndingFallenInto(intro);
 }
+
+}  // namespace humdrome

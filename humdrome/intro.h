@@ -8,6 +8,8 @@
 #include "humdrome/table_trig.h"
 #include "platform/scan_codes.h"
 
+namespace humdrome {
+
 // The keyboard state the intro forces, and the one key it traps in it.
 inline constexpr uint8_t TRAP_KEY_STATE = 0x40;  // Caps Lock on, nothing else
 inline constexpr uint8_t ESC_SCAN_CODE = pc::kScanEsc;
@@ -38,3 +40,5 @@ void StartIntro(Humdrome& intro);
 
 // The program's entry routine: it never returns, it ends in Ending.
 void IntroMain();
+
+}  // namespace humdrome

@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 
+namespace humdrome {
 namespace {
 
 constexpr int TITLE_W = 205, TITLE_H = 50;
@@ -229,9 +230,8 @@ void PathTables(std::vector<uint8_t>& xs, std::vector<uint8_t>& ys) {
   }
 }
 
-}  // namespace
-
-int main() {
+// Every file is written even when one fails; non-zero when any failed.
+int WriteIntroData() {
   struct Title {
     const char* file;
     const char* text;
@@ -256,3 +256,8 @@ int main() {
   ok = WriteImage("Coord.bsv", figure) && ok;
   return ok ? 0 : 1;
 }
+
+}  // namespace
+}  // namespace humdrome
+
+int main() { return humdrome::WriteIntroData(); }

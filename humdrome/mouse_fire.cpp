@@ -1,7 +1,10 @@
+// The dots in the fire: their path, the fire's source and filter, and the blinds wipe.
 #include "humdrome/mouse_fire.h"
 
 #include <cmath>
 #include <string>
+
+namespace humdrome {
 
 namespace {
 
@@ -140,3 +143,5 @@ void BlindsWipe() {
     BlindsWipeStep(k);
   }
 }
+
+}  // namespace humdrome

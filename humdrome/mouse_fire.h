@@ -6,6 +6,8 @@
 
 #include "platform/pc.h"
 
+namespace humdrome {
+
 inline constexpr int DOT_COUNT = 100;
 inline constexpr int32_t PATH_LENGTH = 1000;
 // The source row lies behind the 320 x 200 image, as the row below it.
@@ -38,3 +40,5 @@ void MouseFireScene();
 // One of the wipe's 20 steps, k = 0 to 19, without its retrace wait.
 void BlindsWipeStep(int k);
 void BlindsWipe();
+
+}  // namespace humdrome

@@ -1,7 +1,10 @@
+// The intro's table trigonometry: the tables and the angle, sine and cosine read from them.
 #include "humdrome/table_trig.h"
 
 #include <bit>
 #include <cmath>
+
+namespace humdrome {
 
 namespace {
 
@@ -93,3 +96,5 @@ int16_t FnCos(const TrigTables& t, int32_t a) {
   if (a < 49152) return static_cast<int16_t>(-t.quarterSine(49151 - a));
   return t.quarterSine(a - 49152);
 }
+
+}  // namespace humdrome

@@ -7,6 +7,8 @@
 
 #include "platform/pc.h"
 
+namespace humdrome {
+
 struct TrigTables {
   float angleStep = 0.0f;               // one angle unit in radians
   pc::DimArray<int16_t> quarterSine;    // 0 to 16383
@@ -17,3 +19,5 @@ void BuildTables(TrigTables& tables);
 int32_t FnAngle(const TrigTables& t, int32_t x, int32_t y);
 int16_t FnSin(const TrigTables& t, int32_t a);
 int16_t FnCos(const TrigTables& t, int32_t a);
+
+}  // namespace humdrome

@@ -134,7 +134,8 @@ void BuildTables(Kro& k);
 // wrapped the way the frame loop wraps headings.
 int32_t TableIndex(int32_t angle);
 // The start of the program up to the frame loop, and one frame of the loop;
-// RunFrame returns false when the frame read Esc (the exit sequence follows).
+// RunFrame returns true when the loop ends: the frame read Esc (the exit
+// sequence follows).
 void StartEngine(Kro& k);
 void StartWalk(Kro& k);
 bool RunFrame(Kro& k);

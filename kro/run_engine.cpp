@@ -109,7 +109,7 @@ bool RunFrame(Kro& k) {
   StopAtWall(k);                                                              // 8
   if (k.keyCode == SCAN_KEYPAD_MINUS) k.columnWidth = pc::Add16(k.columnWidth, 1);  // 9
   if (k.keyCode == SCAN_KEYPAD_PLUS) k.columnWidth = pc::Sub16(k.columnWidth, 1);
-  if (k.keyCode == SCAN_ESC) return false;                                    // 10
+  if (k.keyCode == SCAN_ESC) return true;                                     // 10
   if (k.keyCode == SCAN_PAGE_UP) k.horizonY = pc::Add16(k.horizonY, k.lookStep);  // 11
   if (k.keyCode == SCAN_PAGE_DOWN) k.horizonY = pc::Sub16(k.horizonY, k.lookStep);
   if (k.keyCode == SCAN_P) StepForward(k, DASH_FACTOR);                       // 12
@@ -142,7 +142,7 @@ bool RunFrame(Kro& k) {
   if (k.horizonY > HORIZON_MAX) k.horizonY = HORIZON_MAX;                     // 22
   if (k.horizonY < HORIZON_MIN) k.horizonY = HORIZON_MIN;
   EmptyKeyBuffer();                                                           // 23
-  return true;
+  return false;
 }
 
 void ExitSequence() {
@@ -158,7 +158,7 @@ void ExitSequence() {
 
 void RunEngine(Kro& k) {
   StartEngine(k);
-  while (RunFrame(k)) {
+  while (!RunFrame(k)) {
   }
   ExitSequence();
 }

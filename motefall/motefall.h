@@ -123,7 +123,7 @@ void StartFountain(Motefall& m);           // start-up steps 1 to 11
 void LaunchPoints(Motefall& m);            // start-up step 3
 void BuildFountainTables(Motefall& m);     // start-up steps 4 to 7
 void WriteFountainPalette();               // start-up step 9
-bool RunFountainFrame(Motefall& m);        // one frame; true when Esc was read
+bool RunFountainFrame(Motefall& m);        // one frame; true ends the loop (Esc was read)
 void DrawFloor(Motefall& m);
 void MovePoints(Motefall& m);
 void ProjectPoints(Motefall& m);

@@ -15,6 +15,7 @@ namespace pc {
 
 // The runtime's own messages, exactly as the user sees them.
 inline constexpr std::string_view kFileNotFound = "File not found";
+inline constexpr std::string_view kPermissionDenied = "Permission denied";
 inline constexpr std::string_view kBadFileMode = "Bad file mode";
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
 inline constexpr std::string_view kSubscriptOutOfRange = "Subscript out of range";
@@ -28,6 +29,9 @@ inline constexpr std::string_view kHitAnyKey = "Hit any key to return to system"
 // Thrown by ErrorStop; caught by RunProgram, which shows the message and waits.
 struct ErrorStopSignal {
   std::string message;
+  // The file a file error is about: the copy on standard error names it
+  // (the screen shows the message alone, as the runtime did).
+  std::string fileName;
 };
 
 // Thrown by EndProgram (and when the window is closed); RunProgram restores
@@ -47,6 +51,7 @@ struct HeadlessFailure {
 };
 
 [[noreturn]] void ErrorStop(std::string_view message);
+[[noreturn]] void FileErrorStop(std::string_view message, std::string_view fileName);
 [[noreturn]] void EndProgram(int status = 0);
 
 }  // namespace pc

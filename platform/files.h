@@ -1,5 +1,5 @@
 // Reading data files of the current directory: text items, bytes, and
-// memory-image files.
+// memory-image files.  A file error's copy on standard error names the file.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,8 @@ namespace pc {
 // a line end (CR LF, CR or LF); a number also ends at a blank, after which
 // blanks and one comma or line end go with it.  An empty item and text that
 // is no number read as 0.  Reading when the file is used up stops with
-// "Input past end of file"; a missing file with "File not found".
+// "Input past end of file"; a missing file with "File not found", one that
+// may not be read with "Permission denied".
 class TextItemReader {
  public:
   explicit TextItemReader(std::string_view fileName);
@@ -33,6 +34,7 @@ class TextItemReader {
   TextItemReader() = default;
   std::string NextNumberItem();
   long double NextNumber();
+  std::string fileName_;  // named by its errors on standard error
   std::string bytes_;
   size_t pos_ = 0;
   bool open_ = false;
@@ -46,7 +48,7 @@ long double ParseNumber(std::string_view text, size_t* used = nullptr);
 // A file read byte by byte.
 class ByteFile {
  public:
-  static bool Exists(std::string_view fileName);
+  static bool Exists(std::string_view fileName);  // a regular file, readable or not
   explicit ByteFile(std::string_view fileName);  // "File not found" if absent
   int64_t Length() const { return static_cast<int64_t>(bytes_.size()); }
   bool AtEnd() const { return pos_ >= bytes_.size(); }
@@ -60,16 +62,18 @@ class ByteFile {
   size_t pos_ = 0;
 };
 
-// The whole file, or "File not found".
+// The whole file, or "File not found" ("Permission denied" when it may not
+// be read).
 std::vector<uint8_t> ReadWholeFile(std::string_view fileName);
 
 // MemoryImageFile: byte FDh, then the little-endian words segment, offset and
 // length, then `length` data bytes.  LoadMemoryImage copies the data to
 // `destination` (the caller's array from its named byte).
-// "File not found" when absent; "Bad file mode" when the header is short,
-// when the tag test is on and byte 0 is not FDh, or when the file ends before
-// `length` bytes (the bytes that were there are stored).  Data beyond the
-// room of `destination` is read but not stored.
+// "File not found" when absent ("Permission denied" when it may not be read);
+// "Bad file mode" when the header is short, when the tag test is on and byte
+// 0 is not FDh, or when the file ends before `length` bytes (the bytes that
+// were there are stored).  Data beyond the room of `destination` is read but
+// not stored.
 inline constexpr uint8_t kMemoryImageTag = 0xFD;
 inline constexpr int kMemoryImageHeaderSize = 7;
 void LoadMemoryImage(std::string_view fileName, std::span<uint8_t> destination, bool tagTest);

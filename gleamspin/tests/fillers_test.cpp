@@ -1,3 +1,4 @@
+// The triangle fillers: shaded and flat rows, their ties, cut-offs and wraps.
 #include <gtest/gtest.h>
 
 #include "fixtures.h"

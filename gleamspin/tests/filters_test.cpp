@@ -1,3 +1,4 @@
+// The picture filters of the four "b" settings, and the noisy shade.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,8 +1,11 @@
+// The frame loop: spin, camera, turn and projection, face order, shades, keys, rate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "fixtures.h"
@@ -257,21 +260,145 @@ TEST(ProgramMain, AMissingModelIsAnErrorStop) {
 namespace gleamspin {
 namespace {
 
-TEST(RoundToInt16, AgreesWithTheRuntimesConversion) {
+// The conversion this program once kept of its own: adding and taking away
+// 2^63 leaves the nearest integer, ties to even, in the 64-bit mantissa of the
+// extended type.  It lives on here to show that the platform's conversion
+// gives the frame loop the same bits.  nullopt stands for "Overflow".
+template <typename Int>
+std::optional<Int> OldRound(long double v) {
+  const long double magic = v < 0 ? -0x1p63L : 0x1p63L;
+  const long double r = (v + magic) - magic;
+  if (!(r >= std::numeric_limits<Int>::min() && r <= std::numeric_limits<Int>::max())) return std::nullopt;
+  return static_cast<Int>(static_cast<double>(r));
+}
+
+template <typename Int>
+std::optional<Int> PlatformRound(long double v) {
+  try {
+    if constexpr (sizeof(Int) == 2) return pc::ToInt16(v);
+    else return pc::ToInt32(v);
+  } catch (const pc::ErrorStopSignal&) {
+    return std::nullopt;
+  }
+}
+
+// Compares both conversions on every value it is given and hands the frame
+// loop's computation the old result to go on with.
+struct RoundingWitness {
+  int64_t compared = 0, ties = 0;
+  std::vector<long double> differing;
+
+  template <typename Int>
+  Int Round(long double v) {
+    const std::optional<Int> old = OldRound<Int>(v);
+    ++compared;
+    if (std::isfinite(v) && v - std::floor(v) == 0.5L) ++ties;
+    if (old != PlatformRound<Int>(v) && differing.size() < 10) differing.push_back(v);
+    return old.value_or(0);
+  }
+  int16_t R16(long double v) { return Round<int16_t>(v); }
+  int32_t R32(long double v) { return Round<int32_t>(v); }
+};
+
+TEST(PlatformConversion, GivesTheOldBitsForEveryValueAWholeSpinRounds) {
+  // 720 frames: the camera's slower wobble, the model's slowest axis twice
+  // and the floor's turn almost three times.
   pc::HeadlessScope scope;
-  for (long double v : {0.5L, 1.5L, 2.5L, -0.5L, -1.5L, -2.5L, 0.49999999999L, 12.5L, 13.5L,
-                        -62.5L, 32767.4L, -32768.4L, 0.0L, -0.0L, 1e-30L, 255.5L, 256.5L}) {
-    EXPECT_EQ(RoundToInt16(v), pc::ToInt16(v)) << static_cast<double>(v);
-    EXPECT_EQ(RoundToInt32(v * 1000), pc::ToInt32(v * 1000)) << static_cast<double>(v);
+  auto g = testing::SceneReady();
+  g->eyeHeight = 50;
+  RoundingWitness w;
+  using LD = long double;
+  for (int frame = 0; frame < 720; ++frame) {
+    // The camera drift.
+    const int16_t phaseX = static_cast<int16_t>((g->wobblePhaseX + 1) % 720);
+    const int16_t phaseY = static_cast<int16_t>((g->wobblePhaseY + 2) % 720);
+    const int16_t camX = w.R16(static_cast<LD>(g->camX) + 6.0L * static_cast<LD>(g->sineTable(phaseX)));
+    const int16_t camY = w.R16(static_cast<LD>(g->camY) + 6.0L * static_cast<LD>(g->cosineTable(phaseY)));
+    DriftCamera(*g);
+    ASSERT_EQ(g->camX, camX);
+    ASSERT_EQ(g->camY, camY);
+    // The ground plane's rows (the horizon at 100 starts them at row 110).
+    g->floorAngle = static_cast<int16_t>((g->floorAngle + 5) % TURN_STEPS);
+    const int16_t aL = static_cast<int16_t>((g->floorAngle - 160 + TURN_STEPS) % TURN_STEPS);
+    const int16_t aR = static_cast<int16_t>((g->floorAngle + 160) % TURN_STEPS);
+    for (int16_t d = 2; d <= 90; ++d) {
+      const int16_t dist = pc::IntDiv16(pc::Mul16(100, g->eyeHeight), pc::Sub16(100, d));
+      const int16_t tL = w.R16(dist * static_cast<LD>(g->secantTable(0)));
+      const int16_t tR = w.R16(dist * static_cast<LD>(g->secantTable(319)));
+      w.R32((camX + tL * static_cast<LD>(g->cosTurn(aL))) * GROUND_SCALE);
+      w.R32((camY - tL * static_cast<LD>(g->sinTurn(aL))) * GROUND_SCALE);
+      w.R32((camX + tR * static_cast<LD>(g->cosTurn(aR))) * GROUND_SCALE);
+      w.R32((camY - tR * static_cast<LD>(g->sinTurn(aR))) * GROUND_SCALE);
+      w.R16(static_cast<LD>(d) * GROUND_FOG);
+    }
+    // The model's turn, projection and shades.
+    AdvanceSpin(*g);
+    const LD sa = g->sineTable(g->angX), ca = g->cosineTable(g->angX);
+    const LD sb = g->sineTable(g->angY), cb = g->cosineTable(g->angY);
+    const LD sc = g->sineTable(g->angZ), cc = g->cosineTable(g->angZ);
+    TurnAndProjectModel(*g);
+    const LD D = g->viewDistance;
+    for (int v = 1; v <= g->vertexCount; ++v) {
+      const Point3i& m = g->modelVertex(v);
+      const int16_t y1 = w.R16(sa * m.z + ca * m.y);
+      const int16_t z1 = w.R16(ca * m.z - sa * m.y);
+      const int16_t x2 = w.R16(cb * m.x - sb * z1);
+      const int16_t z2 = w.R16(sb * m.x + cb * z1);
+      const int16_t x3 = w.R16(cc * x2 - sc * y1);
+      const int16_t y3 = w.R16(sc * x2 + cc * y1);
+      ASSERT_EQ(g->rotatedVertex(v).x, x3);
+      ASSERT_EQ(g->rotatedVertex(v).y, y3);
+      ASSERT_EQ(g->rotatedVertex(v).z, z2);
+      const int16_t divisor = pc::Sub16(g->viewDistance, z2);
+      w.R16(static_cast<LD>(x3) * D / divisor);
+      w.R16(static_cast<LD>(y3) * D / divisor);
+      const Point3f& n = g->rotatedNormal(v);
+      const LD dot = static_cast<LD>(n.x) * g->lightDir[0] + static_cast<LD>(n.y) * g->lightDir[1] +
+                     static_cast<LD>(n.z) * g->lightDir[2];
+      w.R16(SHADE_SCALE * dot);
+    }
   }
-  for (int i = 0; i < 20000; ++i) {
-    const long double v = (static_cast<long double>(pc::Rnd()) - 0.5L) * 65000;
-    ASSERT_EQ(RoundToInt16(v), pc::ToInt16(v)) << static_cast<double>(v);
+  // The fillers' edge and span steps: every difference of two screen
+  // positions or shades over every row or column count they can span.
+  for (int delta = -700; delta <= 700; ++delta) {
+    for (int span = 1; span <= 400; ++span) {
+      w.R16(static_cast<LD>(delta) / span * EDGE_SCALE);
+      w.R16(static_cast<LD>(delta) / -span * EDGE_SCALE);
+    }
   }
-  for (long double v : {32767.5L, -32768.6L, 1e30L, static_cast<long double>(NAN)}) {
-    EXPECT_EQ(pc::ErrorStopMessage([&] { RoundToInt16(v); }), "Overflow");
+  EXPECT_GT(w.compared, 3'000'000);
+  EXPECT_GT(w.ties, 10'000);  // ties to even are decided the same way
+  EXPECT_TRUE(w.differing.empty()) << static_cast<double>(w.differing.front());
+}
+
+TEST(PlatformConversion, GivesTheOldBitsAtTiesAndTheOverflowBounds) {
+  RoundingWitness w;
+  // Every whole and half value of the 16-bit range and just past it, with
+  // its neighbours on either side.
+  for (int k = -32770; k <= 32769; ++k) {
+    for (long double v : {static_cast<long double>(k), k + 0.5L}) {
+      w.R16(v);
+      w.R16(std::nextafter(v, -HUGE_VALL));
+      w.R16(std::nextafter(v, HUGE_VALL));
+    }
   }
-  EXPECT_EQ(pc::ErrorStopMessage([&] { RoundToInt32(2147483647.5L); }), "Overflow");
+  // The 32-bit bounds, the largest magnitudes the trick handles, and the
+  // values that are no number.
+  for (long double base : {-2147483648.0L, 2147483647.0L, 0.0L}) {
+    for (long double off = -3; off <= 3; off += 0.5L) {
+      w.R32(base + off);
+      w.R32(std::nextafter(base + off, -HUGE_VALL));
+      w.R32(std::nextafter(base + off, HUGE_VALL));
+    }
+  }
+  for (long double v : {-0.0L, 1e-4000L, -1e-4000L, 0x1p62L + 0.5L, 0x1p63L, -0x1p63L, 0x1p64L, 1e30L,
+                        -1e30L, static_cast<long double>(INFINITY), static_cast<long double>(-INFINITY),
+                        static_cast<long double>(NAN)}) {
+    w.R16(v);
+    w.R32(v);
+  }
+  EXPECT_GT(w.ties, 65'000);
+  EXPECT_TRUE(w.differing.empty()) << static_cast<double>(w.differing.front());
 }
 
 TEST(GroundFog, TakenOffTheTexelAsAWholeShade) {

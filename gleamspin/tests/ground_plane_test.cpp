@@ -1,3 +1,4 @@
+// The ground texture and the ground plane with its mirrored ceiling.
 #include <gtest/gtest.h>
 
 #include <limits>

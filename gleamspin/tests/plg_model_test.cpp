@@ -1,3 +1,4 @@
+// The PLG model reader: its layouts, shifted items and bad models.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -98,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"corner_past_end", "t 3 1\n0 0 0\n1 0 0\n0 1 0\n15 3 0 1 3\n",
                     "Bad model file: face 1 uses vertex 3, outside 0 to 2"},
         FailureCase{"negative_corner", "t 3 1\n0 0 0\n1 0 0\n0 1 0\n15 3 -1 1 2\n",
-                    "Bad model file: face 1 uses vertex -1, outside 0 to 2"}),
+                    "Bad model file: face 1 uses vertex -1, outside 0 to 2"},
+        FailureCase{"faces_without_vertices", "t 0 2\n15 3 0 0 0\n", "Bad model file: 2 faces but no vertices"},
+        FailureCase{"faces_without_vertices_short", "t 0 2\n15 3\n", "Input past end of file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadPlgModel, TakesTheFullModelSize) {

@@ -1,3 +1,4 @@
+// The start-up: turn tables, palette, light, frame tables, model scale and normals.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -10,6 +10,8 @@
 #include "platform/pc.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 void Rate(benchmark::State& state) {
@@ -78,5 +80,7 @@ void BM_Yardstick_ClearAndCopyFrame(benchmark::State& state) {
 BENCHMARK(BM_Yardstick_ClearAndCopyFrame);
 
 }  // namespace
+
+}  // namespace humdrome
 
 BENCHMARK_MAIN();

@@ -14,6 +14,8 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 
+namespace humdrome {
+
 namespace {
 
 double CpuSeconds() {
@@ -52,4 +54,6 @@ void PacingMain() {
 
 }  // namespace
 
-int main() { return pc::RunProgram("humdrome_pacing", PacingMain); }
+}  // namespace humdrome
+
+int main() { return pc::RunProgram("humdrome_pacing", humdrome::PacingMain); }

@@ -12,6 +12,8 @@
 #include "platform/pc.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 void Rate(benchmark::State& state) {
@@ -73,5 +75,7 @@ void BM_Yardstick_ClearAndCopyFrame(benchmark::State& state) {
 BENCHMARK(BM_Yardstick_ClearAndCopyFrame);
 
 }  // namespace
+
+}  // namespace humdrome
 
 BENCHMARK_MAIN();

@@ -11,6 +11,8 @@
 #include "platform/machine.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 std::array<int, 3> Entry(const pc::Machine& m, int i) {
@@ -233,3 +235,5 @@ TEST(BlobScrollerScene, KeyEndsItAfterThatFrameAndTheWipeLeavesBlack) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

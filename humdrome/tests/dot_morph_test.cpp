@@ -14,6 +14,8 @@
 #include "platform/machine.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 class DotMorphTest : public ::testing::Test {
@@ -431,3 +433,5 @@ TEST(DotMorphAcrossMidnight, PacingKeepsItsRateWhenTheClockFallsBackToZero) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

@@ -1,3 +1,4 @@
+// The fire pictures: ceiling, source, filter, frames, keys and file errors.
 #include "humdrome/fire_picture.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 #include "platform/pc.h"
 #include "platform/testing.h"
+
+namespace humdrome {
 
 namespace {
 
@@ -274,3 +277,5 @@ TEST(FirePicture, PacingAcrossMidnightNeverStalls) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

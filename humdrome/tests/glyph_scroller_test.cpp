@@ -9,6 +9,8 @@
 #include "platform/machine.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 class GlyphScrollerTest : public ::testing::Test {
@@ -204,3 +206,5 @@ TEST_F(BulgeDrawTest, DrawsWhileTheBandIsFullAndStopsWhenTheTextRunsOut) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

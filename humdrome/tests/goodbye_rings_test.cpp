@@ -13,6 +13,8 @@
 #include "platform/machine.h"
 #include "platform/testing.h"
 
+namespace humdrome {
+
 namespace {
 
 TEST(RingTable, RingsThreeWideThreeApartAndFlattened) {
@@ -254,3 +256,5 @@ TEST(GoodbyeAcrossMidnight, PacingKeepsItsRateWhenTheClockFallsBackToZero) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

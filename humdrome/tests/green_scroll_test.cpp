@@ -1,3 +1,4 @@
+// The strip scroll: its fades, slide frames, pacing and files.
 #include "humdrome/green_scroll.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 #include "platform/pc.h"
 #include "platform/testing.h"
+
+namespace humdrome {
 
 namespace {
 
@@ -202,3 +205,5 @@ TEST(GreenScrollScene, MissingFileStopsBeforeAnythingIsDrawn) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

@@ -1,9 +1,12 @@
+// The intro's sequencer: its ramps, the Esc trap and the ending.
 #include "humdrome/intro.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"
 #include "platform/testing.h"
+
+namespace humdrome {
 
 namespace {
 
@@ -130,3 +133,5 @@ TEST(IntroEnding, EscDuringTheFirstPictureRestoresTheShiftStateAndEnds) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

@@ -1,3 +1,4 @@
+// The dots in the fire: their steps, the fire's filter and source, and the wipe.
 #include "humdrome/mouse_fire.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 #include "platform/pc.h"
 #include "platform/testing.h"
+
+namespace humdrome {
 
 namespace {
 
@@ -298,3 +301,5 @@ TEST(MouseFireScene, PathsOfZerosHoldTheDotsInTheCorner) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

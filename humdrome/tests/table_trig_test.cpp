@@ -1,3 +1,4 @@
+// The intro's table trigonometry: tables, angles in every octant, sines and cosines.
 #include "humdrome/table_trig.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 #include "platform/pc.h"
 #include "platform/testing.h"
+
+namespace humdrome {
 
 namespace {
 
@@ -132,3 +135,5 @@ TEST(TableTrig, NotedEscStopsTheBuild) {
 }
 
 }  // namespace
+
+}  // namespace humdrome

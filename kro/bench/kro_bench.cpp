@@ -73,7 +73,7 @@ void BM_FrameLoop(benchmark::State& state) {
     if (frame % 64 == 0) m.PressKey(kro::SCAN_UP, true);
     if (frame % 64 == 40) m.PressKey(kro::SCAN_LEFT, true);
     ++frame;
-    if (!kro::RunFrame(k)) state.SkipWithError("Esc read");
+    if (kro::RunFrame(k)) state.SkipWithError("Esc read");
   }
   Report(state, std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
 }

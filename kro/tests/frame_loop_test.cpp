@@ -25,7 +25,7 @@ class FrameLoopTest : public ::testing::Test {
   // Frames until the walker stands on its floor.
   void Land() {
     for (int i = 0; i < 40 && !(k.eyeLevel == k.standEyeLevel && k.fallSpeed == STAND_FALL_SPEED); ++i)
-      ASSERT_TRUE(RunFrame(k));
+      ASSERT_FALSE(RunFrame(k));
     ASSERT_EQ(k.eyeLevel, k.standEyeLevel);
   }
   // Put the walker standing in the middle of a cell (or at a given spot).
@@ -66,7 +66,7 @@ TEST_F(FrameLoopTest, StartFallLandsOnTheStandingLevelThenResetsTheFallSpeed) {
                                     -2375, -2100, -2250, -2250};
   const std::vector<int16_t> fall = {125, 150, 175, 200, 225, 250, 275, 300, 300, 100};
   for (size_t f = 0; f < eye.size(); ++f) {
-    ASSERT_TRUE(RunFrame(k));
+    ASSERT_FALSE(RunFrame(k));
     EXPECT_EQ(k.standEyeLevel, -2250);
     EXPECT_EQ(k.eyeLevel, eye[f]) << "frame " << f + 1;
     EXPECT_EQ(k.fallSpeed, fall[f]) << "frame " << f + 1;
@@ -84,7 +84,7 @@ TEST_F(FrameLoopTest, HeadingWrapsByLastAngleOnce) {
     Start(1, 1);
     Hold(c.key);
     k.heading = c.heading;
-    ASSERT_TRUE(RunFrame(k));
+    ASSERT_FALSE(RunFrame(k));
     EXPECT_EQ(k.heading, c.expected) << "from " << c.heading;
     Release(c.key);
   }
@@ -94,19 +94,19 @@ TEST_F(FrameLoopTest, HeadingsLeftOutsideTheTablesByLargeTurnsStillReadInside) {
   Start(1000, 1);  // a turn step of 5,000: one wrap cannot bring it back
   Land();
   Hold(SCAN_RIGHT);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.heading, 450 + 5000 - 1795);
   Release(SCAN_RIGHT);
   Hold(SCAN_UP);
   const int32_t x0 = k.posX, y0 = k.posY;
   // The step reads the tables at 3655 as at 3655 - 2 x 1795 = 65.
-  EXPECT_EQ(pc::ErrorStopMessage([&] { ASSERT_TRUE(RunFrame(k)); }), "");
+  EXPECT_EQ(pc::ErrorStopMessage([&] { ASSERT_FALSE(RunFrame(k)); }), "");
   EXPECT_EQ(k.posX, x0 - k.cosineTable(65));
   EXPECT_EQ(k.posY, y0 - k.sineTable(65));
   Release(SCAN_UP);
   for (int f = 0; f < 20; ++f) {
     Hold(f % 2 ? SCAN_LEFT : SCAN_RIGHT);
-    EXPECT_EQ(pc::ErrorStopMessage([&] { ASSERT_TRUE(RunFrame(k)); }), "") << "frame " << f;
+    EXPECT_EQ(pc::ErrorStopMessage([&] { ASSERT_FALSE(RunFrame(k)); }), "") << "frame " << f;
   }
 }
 
@@ -114,27 +114,27 @@ TEST_F(FrameLoopTest, HeldArrowKeysWalkAlongTheHeadingAndNegativeAnswersReverseT
   Start(1, 2);
   Land();
   Hold(SCAN_UP);
-  ASSERT_TRUE(RunFrame(k));  // heading 450 looks along -y
+  ASSERT_FALSE(RunFrame(k));  // heading 450 looks along -y
   EXPECT_EQ(k.posX, 32768);
   EXPECT_EQ(k.posY, 40960 - 2 * 409);
-  ASSERT_TRUE(RunFrame(k));  // a held key acts in every frame
+  ASSERT_FALSE(RunFrame(k));  // a held key acts in every frame
   EXPECT_EQ(k.posY, 40960 - 4 * 409);
   Release(SCAN_UP);
-  ASSERT_TRUE(RunFrame(k));  // the break code matches nothing
+  ASSERT_FALSE(RunFrame(k));  // the break code matches nothing
   EXPECT_EQ(k.posY, 40960 - 4 * 409);
   Hold(SCAN_DOWN);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.posY, 40960 - 2 * 409);
   Release(SCAN_DOWN);
 
   Start(-1, -1);
   Land();
   Hold(SCAN_RIGHT);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.heading, 445);
   Release(SCAN_RIGHT);
   Hold(SCAN_UP);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_GT(k.posY, 40960);
 }
 
@@ -142,7 +142,7 @@ TEST_F(FrameLoopTest, WallsStopAMove) {
   Start(1, 1);
   PlaceAt(8 * CELL_SIZE + MID, 2 * CELL_SIZE + 100);  // next to the wall row y = 1
   Hold(SCAN_UP);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.posX, 8 * CELL_SIZE + MID);
   EXPECT_EQ(k.posY, 2 * CELL_SIZE + 100);
 }
@@ -152,7 +152,7 @@ TEST_F(FrameLoopTest, AStepUpOfAtMostAThousandEyeUnitsIsClimbedAHigherOneIsUndon
   // Out of the pit (height 1) onto its rim (height 40): 585 eye units.
   PlaceAt(14 * CELL_SIZE + MID, 5 * CELL_SIZE + 100);
   Hold(SCAN_UP);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(CellOf(k.posY), 4);
   EXPECT_EQ(k.eyeLevel, -600);
   Release(SCAN_UP);
@@ -162,7 +162,7 @@ TEST_F(FrameLoopTest, AStepUpOfAtMostAThousandEyeUnitsIsClimbedAHigherOneIsUndon
   k.heading = 1350;  // looks along +y
   const int32_t y0 = k.posY;
   Hold(SCAN_UP);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.posY, y0);
   EXPECT_EQ(k.eyeLevel, -1800);
   EXPECT_EQ(k.fallSpeed, STAND_FALL_SPEED);
@@ -172,13 +172,13 @@ TEST_F(FrameLoopTest, JumpWithARisesByFourteenHundredSeventyFiveAndComesBack) {
   Start(1, 1);
   Land();
   Hold(SCAN_A);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.eyeLevel, -2350);
   EXPECT_EQ(k.fallSpeed, JUMP_SPEED);
   Release(SCAN_A);
   int16_t highest = k.eyeLevel;
   for (int f = 0; f < 40; ++f) {
-    ASSERT_TRUE(RunFrame(k));
+    ASSERT_FALSE(RunFrame(k));
     highest = std::min(highest, k.eyeLevel);
   }
   EXPECT_EQ(highest, -2250 - 1475);
@@ -188,10 +188,10 @@ TEST_F(FrameLoopTest, JumpWithARisesByFourteenHundredSeventyFiveAndComesBack) {
 
 TEST_F(FrameLoopTest, AJumpNeedsTheWalkerStanding) {
   Start(1, 1);
-  ASSERT_TRUE(RunFrame(k));  // still falling from the start
+  ASSERT_FALSE(RunFrame(k));  // still falling from the start
   Hold(SCAN_A);
   const int16_t fall = k.fallSpeed;
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.fallSpeed, fall + GRAVITY);
 }
 
@@ -199,42 +199,42 @@ TEST_F(FrameLoopTest, DashLeapsFiftyTableUnitsButNotPastTheWallRing) {
   Start(1, 1);
   Land();
   Hold(SCAN_P);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.posY, 40960 - 50 * 409);
   Release(SCAN_P);
   // From cell (8, 3) a dash would land beyond the grids: such cells are wall.
   PlaceAt(8 * CELL_SIZE + MID, 3 * CELL_SIZE + MID);
   Hold(SCAN_P);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.posY, 3 * CELL_SIZE + MID);
 }
 
 TEST_F(FrameLoopTest, StripWidthAndHorizonKeysAndTheirClamps) {
   Start(1, 1);
   Hold(SCAN_KEYPAD_MINUS);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.columnWidth, 6);
   k.columnWidth = 50;
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.columnWidth, 50);
   Release(SCAN_KEYPAD_MINUS);
   Hold(SCAN_KEYPAD_PLUS);
   k.columnWidth = 1;
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.columnWidth, 1);
   Release(SCAN_KEYPAD_PLUS);
 
   Hold(SCAN_PAGE_UP);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.horizonY, 105);
   k.horizonY = 298;
   scope.machine().MoveMouse(0, 10);  // toward the user: raises horizonY too
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.horizonY, 300);
   Release(SCAN_PAGE_UP);
   Hold(SCAN_PAGE_DOWN);
   k.horizonY = -98;
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.horizonY, -100);
 }
 
@@ -243,37 +243,37 @@ TEST_F(FrameLoopTest, MouseButtonsWalkAndJumpAndMotionSteers) {
   Land();
   pc::Machine& m = scope.machine();
   m.SetMouseButtons(1);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.posY, 40960 - 3 * 409);
   m.SetMouseButtons(2);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.posY, 40960);
   for (int buttons : {5, 6, 7}) {  // with the middle button held: nothing
     m.SetMouseButtons(buttons);
-    ASSERT_TRUE(RunFrame(k));
+    ASSERT_FALSE(RunFrame(k));
     EXPECT_EQ(k.posY, 40960);
     EXPECT_EQ(k.eyeLevel, -2250);
   }
   // Both buttons jump: the lift, then this frame's airborne step.
   m.SetMouseButtons(3);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.posY, 40960);
   EXPECT_EQ(k.eyeLevel, -2250 - 100 - 250);
   EXPECT_EQ(k.fallSpeed, JUMP_SPEED + GRAVITY);
-  ASSERT_TRUE(RunFrame(k));  // airborne: held buttons do not jump again
+  ASSERT_FALSE(RunFrame(k));  // airborne: held buttons do not jump again
   EXPECT_EQ(k.eyeLevel, -2250 - 100 - 250 - 225);
   m.SetMouseButtons(0);
 
   m.MoveMouse(12, -4);
   const int16_t heading = k.heading, horizon = k.horizonY;
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.heading, heading + 12);
   EXPECT_EQ(k.horizonY, horizon - 4);
-  ASSERT_TRUE(RunFrame(k));  // the counts were cleared by the read
+  ASSERT_FALSE(RunFrame(k));  // the counts were cleared by the read
   EXPECT_EQ(k.heading, heading + 12);
   m.MoveMouse(-500, 0);
   k.heading = 100;
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.heading, 100 - 500 + 1795);
 }
 
@@ -283,13 +283,13 @@ TEST_F(FrameLoopTest, MouseStepsGoAlongTheHeadingBeforeTheMouseTurnsItAndWallsSt
   pc::Machine& m = scope.machine();
   m.SetMouseButtons(1);
   m.MoveMouse(450, 0);  // a quarter turn, but only after the step
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.heading, 900);
   EXPECT_EQ(k.posX, 32768);
   EXPECT_EQ(k.posY, 40960 - 3 * 409);
   // Now along +x; from beside the wall column x = 20 the step is undone.
   PlaceAt(20 * CELL_SIZE - 100, 10 * CELL_SIZE + MID);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(k.posX, 20 * CELL_SIZE - 100);
   m.SetMouseButtons(0);
 }
@@ -300,11 +300,11 @@ TEST_F(FrameLoopTest, TheMouseJumpTestsThePreviousFramesStandingLevelTheAJumpThe
   pc::Machine& m = scope.machine();
   // Standing on (3, 11), height 120, just before (4, 11), height 130.
   PlaceAt(4 * CELL_SIZE - 100, 11 * CELL_SIZE + MID);
-  ASSERT_TRUE(RunFrame(k));  // standEyeLevel of this cell: -1800
+  ASSERT_FALSE(RunFrame(k));  // standEyeLevel of this cell: -1800
   ASSERT_EQ(k.standEyeLevel, -1800);
   Hold(SCAN_UP);
   m.SetMouseButtons(3);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   // The step up came first, yet the eye still equalled last frame's level:
   // the jump sets -250 and lifts the eye to -1900; the new cell's standing
   // level -1950 is higher still, so the eye is put on it and the fall speed
@@ -320,10 +320,10 @@ TEST_F(FrameLoopTest, TheMouseJumpTestsThePreviousFramesStandingLevelTheAJumpThe
   // (one key a frame); with the mouse stepping and "A" held, the new cell's
   // level decides: the eye is below it, so there is no jump.
   PlaceAt(4 * CELL_SIZE - 100, 11 * CELL_SIZE + MID);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   Hold(SCAN_A);
   m.SetMouseButtons(1);
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_EQ(CellOf(k.posX), 4);
   EXPECT_EQ(k.eyeLevel, -1950);
   EXPECT_EQ(k.fallSpeed, STAND_FALL_SPEED);
@@ -335,7 +335,7 @@ TEST_F(FrameLoopTest, EscEndsTheFrameBeforeTheMouseIsRead) {
   scope.machine().MoveMouse(7, 3);
   Hold(SCAN_ESC);
   const int16_t heading = k.heading;
-  EXPECT_FALSE(RunFrame(k));
+  EXPECT_TRUE(RunFrame(k));
   EXPECT_EQ(k.heading, heading);
   EXPECT_EQ(scope.machine().mouse.motionX, 7);
   EXPECT_FALSE(scope.machine().mouse.used);
@@ -348,7 +348,7 @@ TEST_F(FrameLoopTest, KeyBufferIsEmptiedEveryFrame) {
     scope.machine().ReleaseKey(scan, false);
   }
   ASSERT_FALSE(scope.machine().keyboard.buffer.empty());
-  ASSERT_TRUE(RunFrame(k));
+  ASSERT_FALSE(RunFrame(k));
   EXPECT_TRUE(scope.machine().keyboard.buffer.empty());
 }
 

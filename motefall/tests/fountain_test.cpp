@@ -1,3 +1,4 @@
+// The fountain: its tables, start-up, frames and turntable.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The GIF loader: code streams, tables, colour tables, blocks, cuts and interlace.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The mesh readers: the textured mesh and the PLG model, their layouts and failures.
 #include <gtest/gtest.h>
 
 #include <cstdio>

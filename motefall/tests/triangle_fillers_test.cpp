@@ -1,3 +1,4 @@
+// The triangle fillers: shaded spans, edge walkers and their clamps.
 #include <gtest/gtest.h>
 
 #include <memory>

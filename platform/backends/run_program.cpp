@@ -13,37 +13,16 @@
 
 namespace pc {
 
-namespace {
-
-std::string ReadScript(const char* path, bool& ok) {
-  std::FILE* f = std::fopen(path, "rb");
-  ok = f != nullptr;
-  std::string text;
-  if (!f) return text;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
-  return text;
-}
-
-}  // namespace
-
 int RunProgram(std::string_view name, ProgramEntry entry) {
   const char* scriptPath = std::getenv("VGA_SCRIPT");
   if (scriptPath != nullptr && *scriptPath != '\0') {
-    bool ok = false;
-    const std::string script = ReadScript(scriptPath, ok);
-    if (!ok) {
-      std::fprintf(stderr, "headless: cannot read the script %s\n", scriptPath);
-      return 3;
-    }
     const char* dir = std::getenv("VGA_CAPTURE_DIR");
     std::unique_ptr<HeadlessBackend> backend;
     try {
+      const std::string script = ReadScriptFile(scriptPath);
       backend = std::make_unique<HeadlessBackend>(script, dir && *dir ? dir : ".", true);
     } catch (const HeadlessFailure& f) {
-      std::fprintf(stderr, "headless: %s\n", f.message.c_str());
+      std::fprintf(stderr, "headless: %s: %s\n", scriptPath, f.message.c_str());
       return 3;
     }
     MachineSession session(*backend);

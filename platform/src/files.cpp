@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,18 +65,28 @@ long double ParseNumber(std::string_view text, size_t* used) {
   return std::strtold(s.c_str(), nullptr);
 }
 
-// Opens a data file of the current directory; anything but a regular file
-// (a folder, a device) is as good as absent.
+namespace {
+
+bool IsRegularFile(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Opens a data file of the current directory for reading.  Anything but a
+// regular file (a folder, a device) is as good as absent; a file that is
+// there but may not be read stops with the runtime's "Permission denied".
 std::FILE* OpenDataFile(std::string_view fileName) {
   const std::string name(fileName);
-  struct stat info {};
-  if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  return std::fopen(name.c_str(), "rb");
+  errno = 0;
+  std::FILE* f = IsRegularFile(name) ? std::fopen(name.c_str(), "rb") : nullptr;
+  if (f == nullptr) FileErrorStop(errno == EACCES ? kPermissionDenied : kFileNotFound, fileName);
+  return f;
 }
+
+}  // namespace
 
 std::vector<uint8_t> ReadWholeFile(std::string_view fileName) {
   std::FILE* f = OpenDataFile(fileName);
-  if (f == nullptr) ErrorStop(kFileNotFound);
   std::vector<uint8_t> bytes;
   uint8_t buf[65536];
   size_t n;
@@ -94,7 +105,7 @@ bool WriteWholeFile(std::string_view fileName, std::span<const uint8_t> bytes) {
 
 // ---------------------------------------------------------------- text items
 
-TextItemReader::TextItemReader(std::string_view fileName) {
+TextItemReader::TextItemReader(std::string_view fileName) : fileName_(fileName) {
   const std::vector<uint8_t> b = ReadWholeFile(fileName);
   bytes_.assign(b.begin(), b.end());
   open_ = true;
@@ -129,9 +140,9 @@ static void TakeSeparator(const std::string& b, size_t& pos) {
 }
 
 std::string TextItemReader::NextNumberItem() {
-  if (!open_) ErrorStop(kBadFileMode);
+  if (!open_) FileErrorStop(kBadFileMode, fileName_);
   while (pos_ < bytes_.size() && IsBlank(bytes_[pos_])) ++pos_;
-  if (pos_ >= bytes_.size()) ErrorStop(kInputPastEndOfFile);
+  if (pos_ >= bytes_.size()) FileErrorStop(kInputPastEndOfFile, fileName_);
   const size_t start = pos_;
   while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !IsLineEnd(bytes_[pos_]) && !IsBlank(bytes_[pos_])) ++pos_;
   std::string item = bytes_.substr(start, pos_ - start);
@@ -168,9 +179,9 @@ double TextItemReader::ReadDouble() {
 }
 
 std::string TextItemReader::ReadText() {
-  if (!open_) ErrorStop(kBadFileMode);
+  if (!open_) FileErrorStop(kBadFileMode, fileName_);
   while (pos_ < bytes_.size() && IsBlank(bytes_[pos_])) ++pos_;
-  if (pos_ >= bytes_.size()) ErrorStop(kInputPastEndOfFile);
+  if (pos_ >= bytes_.size()) FileErrorStop(kInputPastEndOfFile, fileName_);
   std::string item;
   if (bytes_[pos_] == '"') {
     const size_t start = ++pos_;
@@ -190,12 +201,7 @@ std::string TextItemReader::ReadText() {
 
 // ---------------------------------------------------------------- bytes
 
-bool ByteFile::Exists(std::string_view fileName) {
-  std::FILE* f = OpenDataFile(fileName);
-  if (f == nullptr) return false;
-  std::fclose(f);
-  return true;
-}
+bool ByteFile::Exists(std::string_view fileName) { return IsRegularFile(std::string(fileName)); }
 
 ByteFile::ByteFile(std::string_view fileName) : bytes_(ReadWholeFile(fileName)) {}
 
@@ -214,12 +220,11 @@ uint16_t ByteFile::ReadWord() {
 
 void LoadMemoryImage(std::string_view fileName, std::span<uint8_t> destination, bool tagTest) {
   std::FILE* f = OpenDataFile(fileName);
-  if (f == nullptr) ErrorStop(kFileNotFound);
   // Closed on every road out, error stops included.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(f, std::fclose);
   uint8_t header[kMemoryImageHeaderSize];
-  if (std::fread(header, 1, sizeof header, f) != sizeof header) ErrorStop(kBadFileMode);
-  if (tagTest && header[0] != kMemoryImageTag) ErrorStop(kBadFileMode);
+  if (std::fread(header, 1, sizeof header, f) != sizeof header) FileErrorStop(kBadFileMode, fileName);
+  if (tagTest && header[0] != kMemoryImageTag) FileErrorStop(kBadFileMode, fileName);
   const size_t length = header[5] | (header[6] << 8);
   // Never beyond the caller's room: the excess is read (to tell a short
   // file) and dropped; nothing past the announced length is read.
@@ -233,7 +238,7 @@ void LoadMemoryImage(std::string_view fileName, std::span<uint8_t> destination, 
       got += n;
     }
   }
-  if (got < length) ErrorStop(kBadFileMode);
+  if (got < length) FileErrorStop(kBadFileMode, fileName);
 }
 
 std::vector<uint8_t> MakeMemoryImage(std::span<const uint8_t> data, uint16_t segment, uint16_t offset) {

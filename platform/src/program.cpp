@@ -14,19 +14,27 @@
 
 namespace pc {
 
-void ErrorStop(std::string_view message) { throw ErrorStopSignal{std::string(message)}; }
+void ErrorStop(std::string_view message) { throw ErrorStopSignal{std::string(message), {}}; }
+void FileErrorStop(std::string_view message, std::string_view fileName) {
+  throw ErrorStopSignal{std::string(message), std::string(fileName)};
+}
 void EndProgram(int status) { throw ProgramEndSignal{status}; }
 
 namespace {
 
+// Standard error also names the file a file error is about.
+std::string StandardErrorLine(const ErrorStopSignal& e) {
+  return (e.fileName.empty() ? e.message : e.message + ": " + e.fileName) + "\n";
+}
+
 // The error stop as the user sees it: the message on its own line, an empty
 // line, the prompt, a wait for a key.
-void ShowErrorStop(Machine& m, const std::string& message) {
+void ShowErrorStop(Machine& m, const ErrorStopSignal& e) {
   m.keyboard.trapOn = false;  // the stop must not jump into a trap handler
   m.text.echo = true;         // and its lines always reach the terminal
-  m.backend.WriteError(message + "\n");
+  m.backend.WriteError(StandardErrorLine(e));
   if (m.text.column != 1) m.LineEnd();
-  PrintText(message);
+  PrintText(e.message);
   PrintText("");
   PrintText(kHitAnyKey, false);
   WaitForKey();
@@ -50,10 +58,10 @@ int RunOnMachine(Machine& m, ProgramEntry entry, const std::function<void(Machin
       entry();
     } catch (const ErrorStopSignal& e) {
       status = 1;
-      ShowErrorStop(m, e.message);
+      ShowErrorStop(m, e);
     } catch (const std::bad_alloc&) {
       status = 1;
-      ShowErrorStop(m, std::string(kOutOfMemory));
+      ShowErrorStop(m, ErrorStopSignal{std::string(kOutOfMemory), {}});
     } catch (const KeyTrapSignal&) {
       // A trap press with no handler left to take it: the program is over.
     }
@@ -64,7 +72,7 @@ int RunOnMachine(Machine& m, ProgramEntry entry, const std::function<void(Machin
     status = 3;
   } catch (const ErrorStopSignal& e) {
     // An error during the error stop itself (there is nothing left to show).
-    m.backend.WriteError(e.message + "\n");
+    m.backend.WriteError(StandardErrorLine(e));
     status = 1;
   } catch (const KeyTrapSignal&) {
   }

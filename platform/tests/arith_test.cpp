@@ -1,3 +1,4 @@
+// The runtime's arithmetic: ties to even, the Overflow bounds, 16-bit wraps, division.
 #include "platform/arith.h"
 
 #include <gtest/gtest.h>

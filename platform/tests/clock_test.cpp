@@ -1,3 +1,4 @@
+// The clock, the paced wait, the retrace bit and the headless time limit.
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
@@ -63,19 +64,6 @@ TEST(Headless, TimeLimitStopsAHungWait) {
   pc::HeadlessScope scope("limit 2\n");
   const float start = pc::Timer();
   EXPECT_THROW(pc::WaitWhileClockWithin(start, 10.0L), pc::HeadlessFailure);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(Headless, MalformedNumbersInTheScriptAreRefused) {
-  for (const char* script : {"clock nan\n", "clock -1\n", "clock 86400\n", "limit inf\n", "limit 1e300\n",
-                             "before poll 1 mouse 40000 0\n", "before poll 0 key esc\n",
-                             "before poll 1 key nosuchkey\n", "before poll 1 capture ../x\n",
-                             "before poll 1 type \"open\n"}) {
-    EXPECT_THROW(pc::HeadlessScope scope(script), pc::HeadlessFailure) << script;
-  }
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
+// The file services: text items, bytes, memory images and the errors of each.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/program.h"
 #include "platform/testing.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -112,6 +118,74 @@ std::string Image(uint8_t tag, uint16_t length, const std::string& data) {
   s += static_cast<char>(length & 0xFF);
   s += static_cast<char>(length >> 8);
   return s + data;
+}
+
+// "message: file" of the error stop `body` raises.
+std::string FileError(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const pc::ErrorStopSignal& e) {
+    return e.message + ": " + e.fileName;
+  }
+  return "no error stop";
+}
+
+TEST_F(InTempDir, AFileThatMayNotBeReadStopsWithPermissionDenied) {
+  Write("locked.bsv", Image(0xFD, 3, "abc"));
+  ASSERT_EQ(::chmod("locked.bsv", 0), 0);
+  fs::create_directory("folder.bsv");  // a folder is as good as absent
+  const std::string seen = pc::testing::AsUnprivilegedUser([] {
+    std::vector<uint8_t> dest(8);
+    std::string lines;
+    for (const char* name : {"locked.bsv", "folder.bsv"}) {
+      lines += FileError([&] { pc::TextItemReader r(name); }) + "\n";
+      lines += FileError([&] { pc::ByteFile f(name); }) + "\n";
+      lines += FileError([&] { pc::LoadMemoryImage(name, dest, true); }) + "\n";
+      lines += pc::ByteFile::Exists(name) ? "exists\n" : "absent\n";
+    }
+    return lines;
+  });
+  if (seen.empty()) GTEST_SKIP() << "root could not take the rights of an unprivileged user here";
+  EXPECT_EQ(seen,
+            "Permission denied: locked.bsv\nPermission denied: locked.bsv\nPermission denied: locked.bsv\n"
+            "exists\n"
+            "File not found: folder.bsv\nFile not found: folder.bsv\nFile not found: folder.bsv\n"
+            "absent\n");
+}
+
+TEST_F(InTempDir, EveryFileErrorCarriesTheFileName) {
+  Write("short.txt", "1\r\n");
+  Write("header.bsv", "\xFD");
+  std::vector<uint8_t> dest(4);
+  EXPECT_EQ(FileError([] { pc::TextItemReader r("missing.plg"); }), "File not found: missing.plg");
+  EXPECT_EQ(FileError([] {
+              pc::TextItemReader r("short.txt");
+              r.ReadInt16();
+              r.ReadInt16();
+            }),
+            "Input past end of file: short.txt");
+  EXPECT_EQ(FileError([] {
+              pc::TextItemReader r("short.txt");
+              r.Close();
+              r.ReadText();
+            }),
+            "Bad file mode: short.txt");
+  EXPECT_EQ(FileError([&] { pc::LoadMemoryImage("header.bsv", dest, false); }), "Bad file mode: header.bsv");
+  EXPECT_EQ(FileError([] { pc::ReadWholeFile("gone.bin"); }), "File not found: gone.bin");
+  // Items read from memory have no file to name.
+  EXPECT_EQ(FileError([] { pc::TextItemReader::FromBytes("").ReadInt16(); }), "Input past end of file: ");
+}
+
+void ReadsAMissingFile() {
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  pc::ByteFile f("kro.pal");
+}
+
+TEST(FileErrorStop, TheScreenShowsTheMessageAloneAndStandardErrorNamesTheFile) {
+  const pc::HeadlessResult r = pc::RunHeadless(ReadsAMissingFile, "before wait 1 key enter\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.transcript, "File not found\n\nHit any key to return to system\n");
+  EXPECT_EQ(r.errorOutput, "File not found: kro.pal\n");
 }
 
 TEST_F(InTempDir, MemoryImageTagRules) {

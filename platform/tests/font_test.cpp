@@ -1,3 +1,4 @@
+// The 8 x 8 font: blank codes, inked glyphs, spacing and row order.
 #include <gtest/gtest.h>
 
 #include <array>

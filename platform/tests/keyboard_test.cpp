@@ -1,3 +1,4 @@
+// The keyboard, the key trap, the wait for a key and the mouse counters.
 #include "platform/keyboard.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The runtime's random source: its draws and reseeds.
 #include "platform/random.h"
 
 #include <gtest/gtest.h>

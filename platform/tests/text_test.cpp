@@ -1,3 +1,4 @@
+// The text services: printing, scrolling, prompts and their answers.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

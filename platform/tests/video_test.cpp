@@ -1,3 +1,4 @@
+// The video services: modes, pixels, the DAC, the CRTC, drawing and arrays.
 #include "platform/video.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,14 @@
 #include "platform/backends/headless/headless.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -82,14 +86,43 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words, std::s
   return true;
 }
 
+// A whole decimal number; false when it is none or lies beyond 64 bits.
 bool ParseInt(const std::string& s, long long& v) {
   if (s.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   v = std::strtoll(s.c_str(), &end, 10);
-  return *end == '\0';
+  return *end == '\0' && errno != ERANGE;
+}
+
+// A line as a message shows it: a NUL byte would end the text early.
+std::string Shown(const std::string& line) {
+  std::string out;
+  for (const char c : line) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return out;
 }
 
 }  // namespace
+
+std::string ReadScriptFile(const std::string& path) {
+  // A folder opens and reads as empty: refused here, or the run would go on
+  // without input until its time limit.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    throw HeadlessFailure{"the script is a folder"};
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) throw HeadlessFailure{std::string("cannot read the script: ") + std::strerror(errno)};
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  const int error = errno;
+  std::fclose(f);
+  if (failed) throw HeadlessFailure{std::string("cannot read the script: ") + std::strerror(error)};
+  return text;
+}
 
 struct HeadlessBackend::Action {
   enum Kind { kKey, kType, kHold, kRelease, kMouse, kButtons, kCapture } kind;
@@ -109,8 +142,10 @@ HeadlessBackend::HeadlessBackend(std::string_view scriptText, std::string captur
   while (std::getline(in, line)) {
     ++lineNumber;
     auto fail = [&](const std::string& why) {
-      throw HeadlessFailure{"script line " + std::to_string(lineNumber) + ": " + why + ": " + line};
+      throw HeadlessFailure{"script line " + std::to_string(lineNumber) + ": " + why + ": " +
+                            Shown(line)};
     };
+    if (line.find('\0') != std::string::npos) fail("a NUL byte in the line");
     std::vector<std::string> w;
     std::string error;
     if (!SplitWords(line, w, error)) fail(error);
@@ -119,12 +154,12 @@ HeadlessBackend::HeadlessBackend(std::string_view scriptText, std::string captur
       if (w.size() != 2) fail("expected one number");
       char* end = nullptr;
       const double v = std::strtod(w[1].c_str(), &end);
-      if (*end != '\0' || !std::isfinite(v) || v < 0) fail("not a number");
+      if (end == w[1].c_str() || *end != '\0' || std::isnan(v)) fail("not a number");
       if (w[0] == "clock") {
-        if (v >= 86400) fail("the clock counts seconds since midnight");
+        if (!(v >= 0 && v < 86400)) fail("the clock counts seconds since midnight, 0 to below 86400");
         startClock_ = v;
       } else {
-        if (v > kMaxLimitSeconds) fail("the limit is at most 1e9 s");
+        if (!(v >= 0 && v <= kMaxLimitSeconds)) fail("the limit is 0 to 1e9 s");
         limit_ = static_cast<int64_t>(v * 1e9);
       }
       continue;
@@ -135,7 +170,7 @@ HeadlessBackend::HeadlessBackend(std::string_view scriptText, std::string captur
     a.before = w[0] == "before";
     if (!ParseCounter(w[1], a.counter)) fail("unknown event");
     long long n = 0;
-    if (!ParseInt(w[2], n) || n < 1) fail("the event count must be 1 or more");
+    if (!ParseInt(w[2], n) || n < 1) fail("the event count must be a whole number from 1 to 2^63 - 1");
     a.count = static_cast<uint64_t>(n);
     const std::string& verb = w[3];
     if (verb == "key" || verb == "hold" || verb == "release") {

@@ -11,9 +11,14 @@
 
 namespace pc {
 
+// The text of the script file at `path`; a HeadlessFailure when it is a
+// folder or cannot be read.
+std::string ReadScriptFile(const std::string& path);
+
 class HeadlessBackend : public Backend {
  public:
-  // Parses the script; a malformed line is a HeadlessFailure.
+  // Parses the script; a malformed line (a NUL byte in it, a number out of
+  // range) is a HeadlessFailure.
   HeadlessBackend(std::string_view scriptText, std::string captureDir, bool toTerminal);
   ~HeadlessBackend() override;
 
