@@ -22,6 +22,7 @@ long double ClockElapsed(float start, float now) {
 void WaitWhileClockWithin(float start, long double seconds) {
   Machine& m = CurrentMachine();
   m.CheckTrap();
+  ++m.pace.waits;
   for (;;) {
     m.backend.Service();
     const int64_t t = m.backend.Now();

@@ -117,6 +117,7 @@ uint8_t ScanCodeOf(char c, bool& needsShift) {
 std::string InKey() {
   Machine& m = CurrentMachine();
   m.CheckTrap();
+  m.backend.BeforeKeyRead();
   m.backend.Before(Counter::kPoll);
   m.backend.Service();
   m.backend.Tick(1000);
@@ -141,6 +142,7 @@ void WaitForKey() {
   Machine& m = CurrentMachine();
   m.CheckTrap();
   const uint64_t before = m.keyboard.pressCount;
+  ++m.pace.waits;
   m.backend.Before(Counter::kWait);
   for (;;) {
     m.backend.Service();

@@ -141,6 +141,7 @@ void ClearScreen() {
   std::fill(m.video.textAttrs.begin(), m.video.textAttrs.end(), 7);
   m.text.row = 1;
   m.text.column = 1;
+  ++m.pace.screenChanges;
   m.EchoLineBreak();
   m.backend.Service();
 }
@@ -182,6 +183,7 @@ void DrawImageBlock(int x, int y, std::span<const uint8_t> block) {
                     &block[4 + static_cast<size_t>(row) * w], w);
       }
     }
+    ++m.pace.screenChanges;
     // Virtual time: 1 ms for a whole screen's worth of pixels.
     m.backend.Tick(static_cast<int64_t>(w) * h * 1000000 / kScreenBytes);
   }
@@ -201,6 +203,7 @@ void SetPaletteEntry(int index, int32_t value) {
   m.dac.levels[index * 3 + 0] = static_cast<uint8_t>(value & 0x3F);
   m.dac.levels[index * 3 + 1] = static_cast<uint8_t>((value >> 8) & 0x3F);
   m.dac.levels[index * 3 + 2] = static_cast<uint8_t>((value >> 16) & 0x3F);
+  ++m.pace.screenChanges;
 }
 
 // ---------------------------------------------------------------- ports
@@ -214,6 +217,7 @@ void OutPort(uint16_t port, uint8_t value) {
       break;
     case kDacDataPort:
       m.dac.levels[m.dac.writeIndex * 3 + m.dac.component] = value & 0x3F;
+      ++m.pace.screenChanges;
       if (++m.dac.component == 3) {
         m.dac.component = 0;
         m.dac.writeIndex = static_cast<uint8_t>(m.dac.writeIndex + 1);
@@ -224,6 +228,7 @@ void OutPort(uint16_t port, uint8_t value) {
       break;
     case kCrtcDataPort:
       if (m.video.crtcIndex == kCrtcMaxScanLine) m.video.maxScanLine = value;
+      ++m.pace.screenChanges;
       break;
     default:
       break;
@@ -234,10 +239,12 @@ uint8_t InPort(uint16_t port) {
   Machine& m = M();
   switch (port) {
     case kInputStatusPort:
+      ++m.pace.waits;  // a program that reads the retrace bit paces itself by it
       m.backend.Service();
       m.backend.Tick(1000);
       return m.InRetrace(m.backend.Now()) ? kRetraceBit : 0;
     case kKeyboardDataPort: {
+      m.backend.BeforeKeyRead();
       m.backend.Before(Counter::kPort60);
       m.backend.Service();
       m.backend.Tick(1000);
@@ -257,6 +264,7 @@ uint8_t InPort(uint16_t port) {
 
 void WaitRetraceSet() {
   Machine& m = M();
+  ++m.pace.waits;
   m.backend.Before(Counter::kRetrace);
   m.backend.Service();
   const int64_t t = m.backend.Now();
@@ -267,6 +275,7 @@ void WaitRetraceSet() {
 
 void WaitRetraceClear() {
   Machine& m = M();
+  ++m.pace.waits;
   m.backend.Before(Counter::kRetrace);
   m.backend.Service();
   const int64_t t = m.backend.Now();
