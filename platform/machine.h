@@ -113,11 +113,13 @@ struct MouseState {
   bool used = false;
 };
 
-// What the pace of a free frame loop is judged by.  Changes of the screen
-// that video memory does not show (the DAC, the CRTC, the text grid, a mode
-// switch) and whole-screen puts are counted here; pixels a program writes are
-// found by comparing video memory.  Every wait for the retrace (a read of its
-// bit included), the clock or a key is counted too.
+// What the pace of a free frame loop is judged by.  Every drawing service
+// call and every change of what video memory does not hold (the DAC, the
+// CRTC, the text grid, a mode switch) is counted, even one that leaves the
+// picture as it was: a loop that redraws the same frame is still a frame
+// loop.  Pixels a program writes itself are found by comparing video memory.
+// Every wait for the retrace (a read of its bit included), the clock or a
+// key is counted too.
 struct PaceFacts {
   uint64_t screenChanges = 0;
   uint64_t waits = 0;

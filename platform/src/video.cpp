@@ -69,6 +69,7 @@ ScreenMode CurrentScreenMode() { return CurrentMachine().video.mode; }
 
 void SetPixel(int x, int y, int colour) {
   Machine& m = M();
+  ++m.pace.screenChanges;
   Plot(m, x, y, PixelColour(m, colour));
 }
 
@@ -80,6 +81,7 @@ int ReadPixel(int x, int y) {
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   Machine& m = M();
+  ++m.pace.screenChanges;
   if (!HasPixels(m)) return;
   const uint8_t c = PixelColour(m, colour);
   if (y1 == y2) {
@@ -109,6 +111,7 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
 
 void FillBox(int x1, int y1, int x2, int y2, int colour) {
   Machine& m = M();
+  ++m.pace.screenChanges;
   if (!HasPixels(m)) return;
   const uint8_t c = PixelColour(m, colour);
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), m.video.width - 1);
