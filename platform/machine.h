@@ -51,6 +51,10 @@ class Backend {
   virtual void WriteError(std::string_view text) = 0;
   // The mouse driver was called for the first time.
   virtual void MouseInUse() {}
+  // A keyboard read that does not wait (the key buffer or port 60h) is about
+  // to be served: where a free frame loop shows itself, the window face holds
+  // it to the pace of the emulated PC.
+  virtual void BeforeKeyRead() {}
 };
 
 struct VideoState {
@@ -103,6 +107,18 @@ struct MouseState {
   bool used = false;
 };
 
+// What the pace of a free frame loop is judged by.  Every drawing service
+// call and every change of what video memory does not hold (the DAC, the
+// CRTC, the text grid, a mode switch) is counted, even one that leaves the
+// picture as it was: a loop that redraws the same frame is still a frame
+// loop.  Pixels a program writes itself are found by comparing video memory.
+// Every wait for the retrace (a read of its bit included), the clock or a
+// key is counted too.
+struct PaceFacts {
+  uint64_t screenChanges = 0;
+  uint64_t waits = 0;
+};
+
 class Machine {
  public:
   explicit Machine(Backend& backend);
@@ -113,6 +129,7 @@ class Machine {
   TextState text;
   KeyboardState keyboard;
   MouseState mouse;
+  PaceFacts pace;
   uint32_t randomSeed;
   std::string transcript;  // everything printed, as sent to standard output
   // The 256-colour screen and DAC as they were when the program last left
@@ -127,6 +144,9 @@ class Machine {
   void TapKey(uint8_t scan, bool extended);
   // `type` of a script: one character straight into the buffer.
   void TypeCharacter(char c);
+  // The release of a key whose make code no port-60h read has seen yet: the
+  // make code stays for one read, then the break code shows.
+  void ReleaseUnseenKey(uint8_t scan, bool extended);
   void MoveMouse(int dx, int dy);
   void SetMouseButtons(int buttons);
 

@@ -57,6 +57,22 @@ void DrawFullScreenImageBlock(benchmark::State& state) {
 }
 BENCHMARK(DrawFullScreenImageBlock);
 
+// The per-pixel service, a whole screen of calls: each call also counts a
+// change of the screen for the window's pace, which must stay cheap.
+void SetPixelFullScreen(benchmark::State& state) {
+  pc::HeadlessScope scope(kScript);
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  int colour = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < pc::kScreenHeight; ++y)
+      for (int x = 0; x < pc::kScreenWidth; ++x) pc::SetPixel(x, y, colour);
+    ++colour;
+    benchmark::DoNotOptimize(scope.machine().video.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(SetPixelFullScreen);
+
 void RenderDisplay256Colour(benchmark::State& state) {
   pc::HeadlessScope scope(kScript);
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);

@@ -20,6 +20,7 @@ long double ClockElapsed(float start, float now) {
 
 void WaitWhileClockWithin(float start, long double seconds) {
   Machine& m = ServiceMachine();
+  ++m.pace.waits;
   for (;;) {
     m.backend.Service();
     const int64_t t = m.backend.Now();

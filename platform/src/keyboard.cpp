@@ -124,6 +124,7 @@ uint8_t ScanCodeOf(char c, bool& needsShift) {
 
 std::string InKey() {
   Machine& m = ServiceMachine();
+  m.backend.BeforeKeyRead();
   m.backend.Before(Counter::kPoll);
   m.backend.Service();
   m.backend.Tick(1000);
@@ -147,6 +148,7 @@ std::string InKey() {
 void WaitForKey() {
   Machine& m = ServiceMachine();
   const uint64_t before = m.keyboard.pressCount;
+  ++m.pace.waits;
   m.backend.Before(Counter::kWait);
   for (;;) {
     m.backend.Service();

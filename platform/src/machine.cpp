@@ -121,6 +121,10 @@ void Machine::ReleaseKey(uint8_t scan, bool extended) {
 
 void Machine::TapKey(uint8_t scan, bool extended) {
   PressKey(scan, extended);
+  ReleaseUnseenKey(scan, extended);
+}
+
+void Machine::ReleaseUnseenKey(uint8_t scan, bool extended) {
   const uint8_t make = keyboard.port60;
   ReleaseKey(scan, extended);
   // Port 60h keeps showing the make code until one read has seen it.
@@ -190,6 +194,7 @@ void Machine::SetMode(ScreenMode mode) {
     lastGraphicsDac = dac.levels;
   }
   const int previousColumns = video.textColumns;
+  ++pace.screenChanges;
   video.mode = mode;
   video.crtcIndex = 0;
   video.pixels.clear();
@@ -280,6 +285,7 @@ void Machine::PutCharacter(uint8_t ch) {
     const size_t at = static_cast<size_t>(row) * video.textColumns + col;
     video.textChars[at] = ch;
     video.textAttrs[at] = static_cast<uint8_t>(text.foreground & 0x0F);
+    ++pace.screenChanges;
   } else {
     const auto& glyph = Glyph(ch);
     const uint8_t colour = video.mode == ScreenMode::kMono640x200
@@ -325,6 +331,7 @@ void Machine::EchoLineBreak() {
 }
 
 void Machine::Scroll() {
+  ++pace.screenChanges;
   if (video.mode == ScreenMode::kText) {
     const size_t rowBytes = video.textColumns;
     std::memmove(video.textChars.data(), video.textChars.data() + rowBytes,

@@ -15,6 +15,7 @@ namespace {
 
 // The next key from the buffer, waiting for one when it is empty.
 uint16_t NextKeyWaiting(Machine& m, std::string_view what) {
+  ++m.pace.waits;
   for (;;) {
     m.backend.Service();
     m.CheckTrap();

@@ -63,6 +63,7 @@ ScreenMode CurrentScreenMode() { return CurrentMachine().video.mode; }
 
 void SetPixel(int x, int y, int colour) {
   Machine& m = ServiceMachine();
+  ++m.pace.screenChanges;
   Plot(m, x, y, PixelColour(m, colour));
 }
 
@@ -74,6 +75,7 @@ int ReadPixel(int x, int y) {
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   Machine& m = ServiceMachine();
+  ++m.pace.screenChanges;
   if (!HasPixels(m)) return;
   const uint8_t c = PixelColour(m, colour);
   if (y1 == y2) {
@@ -103,6 +105,7 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
 
 void FillBox(int x1, int y1, int x2, int y2, int colour) {
   Machine& m = ServiceMachine();
+  ++m.pace.screenChanges;
   if (!HasPixels(m)) return;
   const uint8_t c = PixelColour(m, colour);
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), m.video.width - 1);
@@ -135,6 +138,7 @@ void ClearScreen() {
   std::fill(m.video.textAttrs.begin(), m.video.textAttrs.end(), 7);
   m.text.row = 1;
   m.text.column = 1;
+  ++m.pace.screenChanges;
   m.EchoLineBreak();
   m.backend.Service();
 }
@@ -175,6 +179,7 @@ void DrawImageBlock(int x, int y, std::span<const uint8_t> block) {
                     &block[4 + static_cast<size_t>(row) * w], w);
       }
     }
+    ++m.pace.screenChanges;
     // Virtual time: 1 ms for a whole screen's worth of pixels.
     m.backend.Tick(static_cast<int64_t>(w) * h * 1000000 / kScreenBytes);
   }
@@ -194,6 +199,7 @@ void SetPaletteEntry(int index, int32_t value) {
   m.dac.levels[index * 3 + 0] = static_cast<uint8_t>(value & 0x3F);
   m.dac.levels[index * 3 + 1] = static_cast<uint8_t>((value >> 8) & 0x3F);
   m.dac.levels[index * 3 + 2] = static_cast<uint8_t>((value >> 16) & 0x3F);
+  ++m.pace.screenChanges;
 }
 
 // ---------------------------------------------------------------- ports
@@ -207,6 +213,7 @@ void OutPort(uint16_t port, uint8_t value) {
       break;
     case kDacDataPort:
       m.dac.levels[m.dac.writeIndex * 3 + m.dac.component] = value & 0x3F;
+      ++m.pace.screenChanges;
       if (++m.dac.component == 3) {
         m.dac.component = 0;
         m.dac.writeIndex = static_cast<uint8_t>(m.dac.writeIndex + 1);
@@ -217,6 +224,7 @@ void OutPort(uint16_t port, uint8_t value) {
       break;
     case kCrtcDataPort:
       if (m.video.crtcIndex == kCrtcMaxScanLine) m.video.maxScanLine = value;
+      ++m.pace.screenChanges;
       break;
     default:
       break;
@@ -227,10 +235,12 @@ uint8_t InPort(uint16_t port) {
   Machine& m = ServiceMachine();
   switch (port) {
     case kInputStatusPort:
+      ++m.pace.waits;  // a program that reads the retrace bit paces itself by it
       m.backend.Service();
       m.backend.Tick(1000);
       return m.InRetrace(m.backend.Now()) ? kRetraceBit : 0;
     case kKeyboardDataPort: {
+      m.backend.BeforeKeyRead();
       m.backend.Before(Counter::kPort60);
       m.backend.Service();
       m.backend.Tick(1000);
@@ -250,6 +260,7 @@ uint8_t InPort(uint16_t port) {
 
 void WaitRetraceSet() {
   Machine& m = ServiceMachine();
+  ++m.pace.waits;
   m.backend.Before(Counter::kRetrace);
   m.backend.Service();
   const int64_t t = m.backend.Now();
@@ -260,6 +271,7 @@ void WaitRetraceSet() {
 
 void WaitRetraceClear() {
   Machine& m = ServiceMachine();
+  ++m.pace.waits;
   m.backend.Before(Counter::kRetrace);
   m.backend.Service();
   const int64_t t = m.backend.Now();

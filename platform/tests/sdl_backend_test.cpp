@@ -7,13 +7,21 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <span>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/pc.h"
 
@@ -203,12 +211,12 @@ TEST_F(SdlBackendTest, PhysicalKeysReachTheKeyboardAsPcScanCodes) {
     machine_->keyboard.buffer.clear();
     PushKey(c.code, true);
     ServiceSoon();
-    EXPECT_EQ(machine_->keyboard.port60, c.scan) << SDL_GetScancodeName(c.code);
+    EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), c.scan) << SDL_GetScancodeName(c.code);
     ASSERT_EQ(machine_->keyboard.buffer.size(), 1u) << SDL_GetScancodeName(c.code);
     EXPECT_EQ(machine_->keyboard.buffer.front() >> 8, c.scan) << SDL_GetScancodeName(c.code);
     PushKey(c.code, false);
     ServiceSoon();
-    EXPECT_EQ(machine_->keyboard.port60, c.scan | 0x80) << SDL_GetScancodeName(c.code);
+    EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), c.scan | 0x80) << SDL_GetScancodeName(c.code);
   }
 }
 
@@ -252,11 +260,173 @@ TEST_F(SdlBackendTest, HeldKeyRepeatsItsMakeCode) {
   PushKey(SDL_SCANCODE_X, true, true);
   PushKey(SDL_SCANCODE_X, true, true);
   ServiceSoon();
-  EXPECT_EQ(machine_->keyboard.port60, 0x2D);
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0x2D);
   EXPECT_EQ(machine_->keyboard.buffer.size(), 3u);
   PushKey(SDL_SCANCODE_X, false);
   ServiceSoon();
-  EXPECT_EQ(machine_->keyboard.port60, 0xAD);
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0xAD);
+}
+
+TEST_F(SdlBackendTest, ATapWithinOneBatchShowsItsMakeCodeToOnePort60Read) {
+  // Pressed and released before the program looked: the make code once,
+  // then the break code, as a tap of the headless machine gives them.
+  PushKey(SDL_SCANCODE_LEFT, true);
+  PushKey(SDL_SCANCODE_LEFT, false);
+  ServiceSoon();
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0x4B);
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0xCB);
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0xCB);
+
+  // Read between the press and the release: the release shows at once.
+  PushKey(SDL_SCANCODE_P, true);
+  ServiceSoon();
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0x19);
+  PushKey(SDL_SCANCODE_P, false);
+  ServiceSoon();
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0x99);
+
+  // Two taps in one batch: port 60h shows the last of them, and the key
+  // buffer keeps every press.
+  machine_->keyboard.buffer.clear();
+  for (SDL_Scancode code : {SDL_SCANCODE_A, SDL_SCANCODE_KP_MINUS, SDL_SCANCODE_PAGEUP}) {
+    PushKey(code, true);
+    PushKey(code, false);
+  }
+  ServiceSoon();
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0x49);
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0xC9);
+  EXPECT_EQ(pc::InKey(), "a");
+  EXPECT_EQ(pc::InKey(), "-");
+  EXPECT_EQ(pc::InKey(), std::string("\0I", 2));
+  // The release of a key other than the one pressed last is a plain release.
+  PushKey(SDL_SCANCODE_UP, true);
+  PushKey(SDL_SCANCODE_DOWN, true);
+  PushKey(SDL_SCANCODE_UP, false);
+  ServiceSoon();
+  EXPECT_EQ(pc::InPort(pc::kKeyboardDataPort), 0xC8);
+  PushKey(SDL_SCANCODE_DOWN, false);
+  ServiceSoon();
+}
+
+// A free frame loop (a change of the screen, then a keyboard read that does
+// not wait) at the emulated PC's pace: one frame a retrace period, asleep.
+// `frame` runs one frame; the rate and the share of a core come back.
+template <class Frame>
+std::pair<double, double> FreeLoopRate(Frame frame) {
+  int frames = 0;
+  double elapsed = 0;
+  const double share = CpuShare([&] {
+    frame();  // the first frame starts the count
+    const double start = WallSeconds();
+    do {
+      frame();
+      ++frames;
+      elapsed = WallSeconds() - start;
+    } while (elapsed < 1.5);
+  });
+  return {frames / elapsed, share};
+}
+
+TEST_F(SdlBackendTest, FreeFrameLoopsAreHeldToTheRetracePeriodAsleep) {
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  const std::span<uint8_t> screen = pc::VideoMemory();
+  int i = 0;
+  struct Case {
+    const char* what;
+    std::function<void()> frame;
+  };
+  const Case cases[] = {
+      {"video memory, then the key buffer",
+       [&] {
+         screen[static_cast<size_t>(i++ % 64000)] ^= 1;
+         pc::InKey();
+       }},
+      // Only the first read after the change is held: the others go on.
+      {"boxes, then port 60h, then the key buffer emptied",
+       [&] {
+         pc::FillBox(0, 0, i++ % 320, 10, 3);
+         pc::InPort(pc::kKeyboardDataPort);
+         for (int read = 0; read < 3; ++read) pc::InKey();
+       }},
+      {"the palette", [&] {
+         pc::SetPaletteEntry(1, i++ % 64);
+         pc::InKey();
+       }},
+  };
+  for (const Case& c : cases) {
+    const auto [rate, share] = FreeLoopRate(c.frame);
+    std::printf("%s: %.2f frames a second, %.2f%% of one core\n", c.what, rate, share * 100);
+    // Never above the retrace rate; below it only by what a busy machine's
+    // late wake-ups cost (each late frame starts the count afresh).
+    EXPECT_GT(rate, 63.0) << c.what;
+    EXPECT_LT(rate, 70.09 * 1.01) << c.what;
+    EXPECT_LT(share, 0.10) << c.what;
+  }
+  // Reads with nothing changed are not held.
+  EXPECT_GT(FreeLoopRate([] { pc::InKey(); }).first, 10000.0);
+}
+
+TEST(SdlBackendOpen, RunsFreeWithHostSpeed) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("VGA_SPEED", "host", 1);
+  std::string error;
+  auto backend = pc::SdlBackend::Open("platform test", error);
+  unsetenv("VGA_SPEED");
+  ASSERT_NE(backend, nullptr) << error;
+  pc::Machine machine(*backend);
+  backend->Attach(machine);
+  pc::SetCurrentMachine(&machine);
+  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+  int i = 0;
+  const double rate = FreeLoopRate([&] {
+    pc::SetPixel(i++ % 320, 0, 1);
+    pc::InKey();
+  }).first;
+  pc::SetCurrentMachine(nullptr);
+  backend->Close();
+  EXPECT_GT(rate, 1000.0);
+}
+
+// No display: the program stops before its first step, with one message
+// that names what is missing and the two ways on, and a failing status.
+TEST(SdlBackendOpen, WithoutADisplayTheProgramStopsWithAClearMessage) {
+  int errorPipe[2];
+  ASSERT_EQ(pipe(errorPipe), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "VGA_SCRIPT"}) unsetenv(name);
+    dup2(errorPipe[1], 2);
+    close(errorPipe[0]);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "r", stdin);
+    execl(FIXTURE_PATH, FIXTURE_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errorPipe[1]);
+  const double start = WallSeconds();
+  int status = 0;
+  pid_t done = 0;
+  while (done == 0 && WallSeconds() - start < 5) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    done = waitpid(pid, &status, WNOHANG);
+  }
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  std::string message;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(errorPipe[0], buffer, sizeof buffer)) > 0) message.append(buffer, static_cast<size_t>(n));
+  close(errorPipe[0]);
+  ASSERT_NE(done, 0) << "still running after 5 s without a display";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  for (const char* part : {"no display", "desktop session", "VGA_SCRIPT"}) {
+    EXPECT_NE(message.find(part), std::string::npos) << part << " in: " << message;
+  }
 }
 
 TEST_F(SdlBackendTest, MouseMotionAndButtonsReachTheDriver) {

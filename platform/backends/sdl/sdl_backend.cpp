@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include "platform/backends/sdl/frame_pace.h"
 #include "platform/backends/sdl/sdl_keys.h"
 #include "platform/errors.h"
 
@@ -40,6 +42,20 @@ constexpr int64_t kLongestSleepNs = 5 * kMillisecond;
 // The end of a wait is met by yielding rather than by a sleep that the
 // scheduler may overshoot.
 constexpr int64_t kYieldStretchNs = 100000;
+
+constexpr const char* kNoDisplay =
+    "no display to show it on: DISPLAY and WAYLAND_DISPLAY lead to none; run it in a desktop session";
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// VGA_SPEED=host lets free frame loops run as fast as this computer can.
+bool HostSpeedAsked() {
+  const char* speed = std::getenv("VGA_SPEED");
+  return speed != nullptr && std::strcmp(speed, "host") == 0;
+}
 
 int ButtonBit(uint8_t button) {
   switch (button) {
@@ -74,7 +90,7 @@ struct ShownScreen {
 
 class SdlWindow final : public SdlBackend {
  public:
-  SdlWindow() : start_(std::chrono::steady_clock::now()) {
+  SdlWindow() : start_(std::chrono::steady_clock::now()), hostSpeed_(HostSpeedAsked()) {
     startOfDay_ = LocalSecondsSinceMidnight(std::chrono::system_clock::now());
   }
   ~SdlWindow() override { Close(); }
@@ -102,6 +118,10 @@ class SdlWindow final : public SdlBackend {
   void WriteOut(std::string_view text) override { Write(stdout, text); }
   void WriteError(std::string_view text) override { Write(stderr, text); }
   void MouseInUse() override;
+  void BeforeKeyRead() override;
+  void After(Counter counter) override {
+    if (counter == Counter::kPort60) unseenPress_ = false;
+  }
 
  private:
   static void Write(std::FILE* stream, std::string_view text) {
@@ -116,8 +136,11 @@ class SdlWindow final : public SdlBackend {
   void PresentIfDue(int64_t now);
   void Present();
   void SetRelativeMouse(bool on);
+  void HandleKey(const SDL_KeyboardEvent& event);
 
   std::chrono::steady_clock::time_point start_;
+  const bool hostSpeed_;
+  FramePace pace_;
   double startOfDay_ = 0;
   Machine* machine_ = nullptr;
   SDL_Window* window_ = nullptr;
@@ -135,6 +158,9 @@ class SdlWindow final : public SdlBackend {
   bool mouseUsed_ = false;
   bool focused_ = false;
   bool relative_ = false;
+  // The last key event was a press whose make code no port-60h read has seen.
+  bool unseenPress_ = false;
+  PcKey unseenKey_;
 };
 
 bool SdlWindow::Start(std::string_view title, std::string& error) {
@@ -147,8 +173,17 @@ bool SdlWindow::Start(std::string_view title, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // A mouse-driven program keeps its window on screen when focus moves away.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
+  // Without a display named, only the console could show a window: SDL would
+  // otherwise probe Wayland, whose library complains on standard error, and
+  // settle on its offscreen driver, an invisible window nobody can answer.
+  // A driver asked for by name (the tests' dummy one) is used as asked.
+  const bool driverAsked = EnvironmentSet("SDL_VIDEODRIVER");
+  const bool displayNamed = EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
+  if (!driverAsked && !displayNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+  const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (started != 0) {
+    error = driverAsked || displayNamed ? SDL_GetError() : kNoDisplay;
     return false;
   }
   sdlStarted_ = true;
@@ -160,6 +195,10 @@ bool SdlWindow::Start(std::string_view title, std::string& error) {
   // presentation in software; nobody sees that window, so keep it small.
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool unseen = driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  if (unseen && !driverAsked) {
+    error = kNoDisplay;
+    return false;
+  }
   window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              unseen ? 320 : kDefaultWidth, unseen ? 240 : kDefaultHeight,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -234,17 +273,9 @@ bool SdlWindow::Handle(const SDL_Event& event) {
       HandleWindowEvent(event.window);
       return false;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      const PcKey key = PcKeyFor(event.key.keysym.scancode);
-      if (key.scan == 0 || machine_ == nullptr) return true;
-      // A held key repeats its make code, as the PC keyboard's typematic does.
-      if (event.type == SDL_KEYDOWN) {
-        machine_->PressKey(key.scan, key.extended);
-      } else {
-        machine_->ReleaseKey(key.scan, key.extended);
-      }
+    case SDL_KEYUP:
+      HandleKey(event.key);
       return true;
-    }
     case SDL_MOUSEMOTION:
       if (machine_ != nullptr) machine_->MoveMouse(event.motion.xrel, event.motion.yrel);
       return true;
@@ -259,6 +290,32 @@ bool SdlWindow::Handle(const SDL_Event& event) {
     default:
       return false;
   }
+}
+
+void SdlWindow::HandleKey(const SDL_KeyboardEvent& event) {
+  const PcKey key = PcKeyFor(event.keysym.scancode);
+  if (key.scan == 0 || machine_ == nullptr) return;
+  const bool unseen = unseenPress_ && unseenKey_.scan == key.scan && unseenKey_.extended == key.extended;
+  unseenPress_ = false;
+  // A held key repeats its make code, as the PC keyboard's typematic does.
+  if (event.type == SDL_KEYDOWN) {
+    machine_->PressKey(key.scan, key.extended);
+    unseenPress_ = true;
+    unseenKey_ = key;
+  } else if (unseen) {
+    // Pressed and released between two reads of port 60h (often in one
+    // batch of events): the program still sees the make code once.
+    machine_->ReleaseUnseenKey(key.scan, key.extended);
+  } else {
+    machine_->ReleaseKey(key.scan, key.extended);
+  }
+}
+
+void SdlWindow::BeforeKeyRead() {
+  if (hostSpeed_ || machine_ == nullptr) return;
+  const int64_t now = Now();
+  const int64_t until = pace_.HoldUntil(*machine_, now);
+  if (until > now) WaitUntil(until);
 }
 
 void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
