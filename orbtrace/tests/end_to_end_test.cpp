@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -102,8 +103,8 @@ TEST_P(OrbtraceEndToEnd, AnImpossibleCountStopsBeforeTheDisplayChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, OrbtraceEndToEnd, ::testing::Values(ORBTRACE_EXE, ORBTRACE2_EXE),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return info.index == 0 ? std::string("orbtrace") : std::string("orbtrace2");
+                         [](const ::testing::TestParamInfo<const char*>& build) {
+                           return std::filesystem::path(build.param).filename().string();
                          });
 
 }  // namespace
