@@ -2,20 +2,33 @@
 // output, and the frames captured.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/tests/support/script_run.h"
 
 namespace {
 
-// Whether a line of `text` begins with what `pattern` matches.
-bool SomeLineStartsWith(const std::string& text, const std::string& pattern) {
-  const std::regex start("^" + pattern);
+// The numbers that lines of `text` begin with as the rate is printed: a
+// space, the digits, a space.
+std::vector<std::string> LeadingNumbers(const std::string& text) {
+  std::vector<std::string> numbers;
   std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);)
-    if (std::regex_search(line, start)) return true;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] != ' ') continue;
+    size_t end = 1;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+    if (end > 1 && end < line.size() && line[end] == ' ') numbers.push_back(line.substr(1, end - 1));
+  }
+  return numbers;
+}
+
+// About 70 a second, the retrace's rate: 68 to 72.
+bool SomeRateNear70(const std::string& text) {
+  for (const std::string& n : LeadingNumbers(text))
+    if (n.size() == 2 && std::stoi(n) >= 68 && std::stoi(n) <= 72) return true;
   return false;
 }
 
@@ -32,7 +45,7 @@ TEST(GlobbetEndToEnd, AKeyEndsTheLoopAndTheRateIsPrintedOverTheLastFrame) {
                                                     "before wait 1 key space\n"
                                                     "after wait 1 capture closing\n");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(SomeLineStartsWith(run.out, " (6[89]|7[0-2]) ")) << run.out;
+  EXPECT_TRUE(SomeRateNear70(run.out)) << run.out;
   for (const char* name : {"start", "frame2", "frame70", "frame210"}) {
     EXPECT_FALSE(run.Png(name).empty()) << name;
     EXPECT_EQ(run.Idx(name).size(), 64768u) << name;  // the screen and the DAC
@@ -50,7 +63,7 @@ TEST(GlobbetEndToEnd, AKeyEndsTheLoopAndTheRateIsPrintedOverTheLastFrame) {
 TEST(GlobbetEndToEnd, WaitsForAKeyAfterTheReport) {
   const script_run::Run run = script_run::RunScript(GLOBBET_EXECUTABLE, "limit 60\nbefore poll 5 key space\n");
   EXPECT_EQ(run.status, 3) << run.err;
-  EXPECT_TRUE(SomeLineStartsWith(run.out, " [0-9]+ ")) << run.out;
+  EXPECT_FALSE(LeadingNumbers(run.out).empty()) << run.out;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +33,18 @@ std::string LineAfterTracing(const std::string& text) {
   return *(tracing - 1);
 }
 
+// A space, digits, a point, digits and perhaps a space: a real as printed.
+bool IsPrintedReal(const std::string& line) {
+  size_t i = 1;
+  const auto digits = [&] {
+    const size_t from = i;
+    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+    return i > from;
+  };
+  if (line.empty() || line[0] != ' ' || !digits() || i == line.size() || line[i++] != '.' || !digits()) return false;
+  return i == line.size() || (line[i] == ' ' && i + 1 == line.size());
+}
+
 class OrbtraceEndToEnd : public ::testing::TestWithParam<const char*> {
  protected:
   script_run::Run Run(const std::string& script) const { return script_run::RunScript(GetParam(), script); }
@@ -56,7 +68,7 @@ TEST_P(OrbtraceEndToEnd, FiveSpheresSmoothedAndTheRateAsAReal) {
   EXPECT_TRUE(HasLine(run.out, "number of spheres? 5")) << run.out;
   EXPECT_TRUE(HasLine(run.out, "antialias? y/n  y")) << run.out;
   const std::string rate = LineAfterTracing(run.out);
-  EXPECT_TRUE(std::regex_match(rate, std::regex(" [0-9]+\\.[0-9]+ ?"))) << "rate line '" << rate << "'";
+  EXPECT_TRUE(IsPrintedReal(rate)) << "rate line '" << rate << "'";
   for (const char* name : {"f1", "f30", "f60"}) {
     EXPECT_FALSE(run.Png(name).empty()) << name;
     EXPECT_EQ(run.Idx(name).size(), 64000u + 768u) << name;
