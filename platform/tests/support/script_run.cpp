@@ -124,14 +124,11 @@ Run RunScript(const fs::path& executable, std::string_view script, const Options
   const fs::path scriptFile = folder / "script.txt", captures = folder / "captures";
   const fs::path outFile = folder / "out.txt", errFile = folder / "err.txt";
   WriteFile(scriptFile, script);
-  fs::path workDir = options.workDir.empty() ? fs::absolute(executable).parent_path() : options.workDir;
-  if (options.emptyWorkDir) {
-    workDir = folder / "work";
-    fs::create_directory(workDir);
-  }
+  const fs::path exe = fs::absolute(executable);
+  const fs::path workDir = options.emptyWorkDir ? folder / "work" : exe.parent_path();
+  fs::create_directories(workDir);
 
-  std::string exe = fs::absolute(executable).string();
-  std::vector<std::string> args{exe};
+  std::vector<std::string> args{exe.string()};
   std::vector<std::string> env = ChildEnvironment(scriptFile, captures);
   const std::vector<char*> argv = Pointers(args), envp = Pointers(env);
   const std::string work = workDir.string(), outPath = outFile.string(), errPath = errFile.string();

@@ -14,10 +14,8 @@
 namespace script_run {
 
 struct Options {
-  // Where the program runs. Empty: the executable's own folder, where the
-  // build puts the data files beside it.
-  std::filesystem::path workDir;
-  // Run in an empty folder of the run's own instead, where no data file lies.
+  // The program runs in the executable's own folder, where the build puts the
+  // data files; this runs it in an empty folder of the run's own instead.
   bool emptyWorkDir = false;
   // Standard error into `out` as well, interleaved as a terminal shows both.
   bool errIntoOut = false;
