@@ -3,49 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "fixtures.h"
+#include "platform/tests/support/script_run.h"
 
 namespace gleamspin {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  fs::path captures;
-};
-
-// Runs the program from the run folder (where teapot.plg is) on `script`.
-ProgramRun RunGleamspin(const std::string& name, const std::string& script) {
-  ProgramRun run;
-  run.captures = fs::path(::testing::TempDir()) / ("gleamspin_e2e_" + name);
-  fs::remove_all(run.captures);
-  fs::create_directories(run.captures);
-  const fs::path scriptFile = run.captures / "script.txt";
-  std::ofstream(scriptFile) << script;
-  const fs::path outFile = run.captures / "stdout.txt";
-  const std::string command = "cd '" + fs::current_path().string() + "' && VGA_SCRIPT='" +
-                              scriptFile.string() + "' VGA_CAPTURE_DIR='" + run.captures.string() +
-                              "' '" GLEAMSPIN_EXE "' > '" + outFile.string() + "' 2>&1";
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(outFile);
-  run.out.assign(std::istreambuf_iterator<char>(in), {});
-  return run;
+// Runs the program beside teapot.plg on `script`; what it writes to
+// standard error lands in `out` too.
+script_run::Run RunGleamspin(const std::string& script) {
+  script_run::Options options;
+  options.errIntoOut = true;
+  return script_run::RunScript(GLEAMSPIN_EXE, script, options);
 }
 
 // The 64,000 bytes of video memory of a capture.
-std::vector<uint8_t> Frame(const ProgramRun& run, const std::string& name) {
-  std::ifstream in(run.captures / (name + ".idx"), std::ios::binary);
-  std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+std::vector<uint8_t> Frame(const script_run::Run& run, const std::string& name) {
+  std::vector<uint8_t> bytes = run.Idx(name);
   EXPECT_EQ(bytes.size(), 64000u + 768u) << name;
   bytes.resize(64000);
   return bytes;
@@ -69,11 +46,10 @@ TEST(EndToEnd, BStepsThroughTheThreeFiltersAndBack) {
       "after put 1 capture f1\nafter put 2 capture f2\nafter put 3 capture f3\n"
       "after put 4 capture f4\nafter put 5 capture f5\n"
       "before poll 6 key esc\nbefore wait 1 key enter\n";
-  const ProgramRun filtered = RunGleamspin("filters",
-                                  "before poll 2 key b\nbefore poll 3 key b\nbefore poll 4 key b\n"
-                                  "before poll 5 key b\n" + captures);
+  const script_run::Run filtered = RunGleamspin(
+      "before poll 2 key b\nbefore poll 3 key b\nbefore poll 4 key b\nbefore poll 5 key b\n" + captures);
   // Another key is read and ignored.
-  const ProgramRun plain = RunGleamspin("plain", "before poll 3 key x\n" + captures);
+  const script_run::Run plain = RunGleamspin("before poll 3 key x\n" + captures);
   ASSERT_EQ(filtered.status, 0) << filtered.out;
   ASSERT_EQ(plain.status, 0) << plain.out;
 
@@ -88,18 +64,18 @@ TEST(EndToEnd, BStepsThroughTheThreeFiltersAndBack) {
 }
 
 TEST(EndToEnd, EscInTheFirstFrameShowsOneFrameAndEnds) {
-  const ProgramRun run = RunGleamspin("esc", "before poll 1 key esc\nafter put 1 capture one\n"
-                                    "after put 2 capture two\nbefore wait 1 key enter\n");
+  const script_run::Run run = RunGleamspin("before poll 1 key esc\nafter put 1 capture one\n"
+                                           "after put 2 capture two\nbefore wait 1 key enter\n");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_TRUE(fs::exists(run.captures / "one.idx"));
-  EXPECT_FALSE(fs::exists(run.captures / "two.idx"));
+  EXPECT_TRUE(run.HasIdx("one"));
+  EXPECT_FALSE(run.HasIdx("two"));
   // One frame within one clock step: the rate of one frame in one step.
   EXPECT_EQ(run.out, " 18 \n");
 }
 
 // The headless machine takes about a millisecond of virtual time a frame
 // (the 64,000-pixel put), so the printed rate lies near 1000.
-void ExpectRateNear1000(const ProgramRun& run) {
+void ExpectRateNear1000(const script_run::Run& run) {
   EXPECT_EQ(run.status, 0) << run.out;
   const int rate = std::atoi(run.out.c_str());
   EXPECT_GT(rate, 900) << run.out;
@@ -107,16 +83,15 @@ void ExpectRateNear1000(const ProgramRun& run) {
 }
 
 TEST(EndToEnd, PrintsTheFrameRate) {
-  ExpectRateNear1000(RunGleamspin("rate", "limit 30\nbefore poll 600 key esc\nbefore wait 1 key enter\n"));
+  ExpectRateNear1000(RunGleamspin("limit 30\nbefore poll 600 key esc\nbefore wait 1 key enter\n"));
 }
 
 TEST(EndToEnd, RateStaysSoundAcrossMidnight) {
-  ExpectRateNear1000(RunGleamspin(
-      "midnight", "clock 86399.8\nlimit 30\nbefore poll 600 key esc\nbefore wait 1 key enter\n"));
+  ExpectRateNear1000(RunGleamspin("clock 86399.8\nlimit 30\nbefore poll 600 key esc\nbefore wait 1 key enter\n"));
 }
 
 TEST(EndToEnd, WaitsForAKeyAfterTheReport) {
-  const ProgramRun run = RunGleamspin("nokey", "limit 30\nbefore poll 3 key esc\n");
+  const script_run::Run run = RunGleamspin("limit 30\nbefore poll 3 key esc\n");
   EXPECT_EQ(run.status, 3) << run.out;
 }
 

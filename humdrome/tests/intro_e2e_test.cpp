@@ -2,45 +2,22 @@
 // the early endings on a key and the Esc ending from every stage.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/tests/support/script_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kClosing = "Don't let go to humdrome...\nMade with plain loops, fire and a little patience.\n";
 
-struct IntroRun {
-  int status = -1;
-  std::string out;
-  fs::path dir;
-};
-
-// Runs the intro on `script`, its captures into a folder of its own.
-IntroRun RunIntro(const std::string& name, const std::string& script) {
-  IntroRun run;
-  run.dir = fs::current_path() / ("e2e_" + name);
-  fs::remove_all(run.dir);
-  fs::create_directories(run.dir);
-  std::ofstream(run.dir / "script.txt") << "limit 900\n" << script << "\n";
-  const std::string command = "VGA_SCRIPT='" + (run.dir / "script.txt").string() + "' VGA_CAPTURE_DIR='" +
-                              run.dir.string() + "' '" HUMDROME_EXE "' > '" + (run.dir / "out.txt").string() +
-                              "' 2> '" + (run.dir / "err.txt").string() + "'";
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::stringstream text;
-  text << std::ifstream(run.dir / "out.txt").rdbuf();
-  run.out = text.str();
-  return run;
+// Runs the intro beside its data files on `script`, under a limit a script
+// may lower.
+script_run::Run RunIntro(const std::string& script) {
+  return script_run::RunScript(HUMDROME_EXE, "limit 900\n" + script + "\n");
 }
 
 struct Capture {
@@ -48,9 +25,9 @@ struct Capture {
   int Pixel(int x, int y) const { return bytes[static_cast<size_t>(y) * 320 + x]; }
   int Level(int entry, int colour) const { return bytes[64000 + 3 * entry + colour]; }
 };
-Capture Load(const IntroRun& run, const std::string& name) {
+Capture Load(const script_run::Run& run, const std::string& name) {
   Capture c;
-  c.bytes = pc::ReadWholeFile((run.dir / (name + ".idx")).string());
+  c.bytes = run.Idx(name);
   EXPECT_EQ(c.bytes.size(), 64768u) << name;
   c.bytes.resize(64768);
   return c;
@@ -85,7 +62,7 @@ int MaxPixel(const Capture& c) {
 }
 
 TEST(IntroEndToEnd, FirstHalfWithoutAKey) {
-  const IntroRun run = RunIntro("first_half", R"(
+  const script_run::Run run = RunIntro(R"(
 after put 1 capture p1_first
 after put 150 capture p1_mid
 after put 384 capture p1_last
@@ -178,8 +155,7 @@ TEST(IntroEndToEnd, EscFromEveryStageGoesToTheClosingLines) {
   };
   for (const Stage& s : stages) {
     SCOPED_TRACE(s.name);
-    const IntroRun run =
-        RunIntro(std::string("esc_") + s.name, std::string(s.line) + "\nlimit " + std::to_string(s.limitSeconds));
+    const script_run::Run run = RunIntro(std::string(s.line) + "\nlimit " + std::to_string(s.limitSeconds));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, kClosing);
   }
@@ -194,7 +170,7 @@ TEST(IntroEndToEnd, AKeyEndsOnlyTheFirePictureItCameIn) {
   };
   for (auto [name, lines] : keys) {
     SCOPED_TRACE(name);
-    const IntroRun run = RunIntro(std::string("key_") + name, std::string(lines) + R"(
+    const script_run::Run run = RunIntro(std::string(lines) + R"(
 after put 49 capture last1
 after put 50 capture first2
 after put 150 capture mid2
@@ -211,7 +187,7 @@ before poll 202 key esc)");
 }
 
 TEST(IntroEndToEnd, TwoKeysWaitingAtStartEndTheFirstPictureAfterOneFrame) {
-  const IntroRun run = RunIntro("two_keys", R"(
+  const script_run::Run run = RunIntro(R"(
 before poll 1 key a
 before poll 1 key b
 after put 100 capture frame100
@@ -230,7 +206,7 @@ TEST(IntroEndToEnd, AKeyDuringTheStripScrollEndsTheNextSceneAtItsFirstTest) {
     SCOPED_TRACE(name);
     // The dots' scene ends after its first frame (poll 1282) and wipes, so
     // by the next key test nothing below the next scene's first rows is lit.
-    const IntroRun run = RunIntro(std::string("strip_") + name, std::string(lines) + R"(
+    const script_run::Run run = RunIntro(std::string(lines) + R"(
 after put 154721 capture dots_first
 before poll 1283 capture after_wipe
 before poll 1283 key esc)");

@@ -3,21 +3,13 @@
 // ending each scene early, and Esc from inside each scene.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/tests/support/script_run.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The first frame of each scene, counted in images drawn onto the screen
 // since the start: three fire pictures (1,280 frames), the strip scroll's
@@ -29,14 +21,10 @@ constexpr long kAfter = 159230;    // the first dedication picture, frame 0
 
 const std::string kClosing = "Don't let go to humdrome...\n";
 
-struct IntroRun {
-  int status = -1;
-  std::string out;
-  fs::path dir;
-
-  bool Has(const std::string& capture) const { return fs::exists(dir / (capture + ".idx")); }
+struct IntroRun : script_run::Run {
+  bool Has(const std::string& capture) const { return HasIdx(capture); }
   std::vector<uint8_t> Capture(const std::string& name) const {
-    std::vector<uint8_t> bytes = pc::ReadWholeFile((dir / (name + ".idx")).string());
+    std::vector<uint8_t> bytes = Idx(name);
     EXPECT_EQ(bytes.size(), 64768u) << name;
     bytes.resize(64768);
     return bytes;
@@ -62,25 +50,11 @@ struct IntroRun {
   }
 };
 
-IntroRun RunIntro(const std::string& name, const std::vector<std::string>& lines) {
-  IntroRun run;
-  run.dir = fs::current_path() / ("e2e_later_" + name);
-  fs::remove_all(run.dir);
-  fs::create_directories(run.dir);
-  {
-    std::ofstream script(run.dir / "script.txt");
-    script << "limit 900\n";
-    for (const std::string& line : lines) script << line << "\n";
-  }
-  const std::string command = "VGA_SCRIPT='" + (run.dir / "script.txt").string() + "' VGA_CAPTURE_DIR='" +
-                              run.dir.string() + "' '" HUMDROME_EXE "' > '" + (run.dir / "out.txt").string() +
-                              "' 2> '" + (run.dir / "err.txt").string() + "'";
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::stringstream text;
-  text << std::ifstream(run.dir / "out.txt").rdbuf();
-  run.out = text.str();
-  return run;
+// Runs the intro beside its data files on the script's lines.
+IntroRun RunIntro(const std::vector<std::string>& lines) {
+  std::string script = "limit 900\n";
+  for (const std::string& line : lines) script += line + "\n";
+  return {script_run::RunScript(HUMDROME_EXE, script)};
 }
 
 std::string After(long put, const std::string& action) { return "after put " + std::to_string(put) + " " + action; }
@@ -88,7 +62,7 @@ std::string After(long put, const std::string& action) { return "after put " + s
 using Levels = std::array<int, 3>;
 
 TEST(LaterScenesEndToEnd, WholeIntroWithoutAKeyPlaysEveryScene) {
-  const IntroRun run = RunIntro("whole", {
+  const IntroRun run = RunIntro({
       After(kBlob - 1, "capture fire_last"),        After(kBlob, "capture blob_0001"),
       After(kBlob + 39, "capture blob_0040"),       After(kBlob + 699, "capture blob_0700"),
       After(kBlob + 1599, "capture blob_1600"),     After(kMorph, "capture morph_0000"),
@@ -126,22 +100,22 @@ TEST(LaterScenesEndToEnd, WholeIntroWithoutAKeyPlaysEveryScene) {
 }
 
 TEST(LaterScenesEndToEnd, KeyEndsTheBlobScrollerAndTheDotMorphFollows) {
-  const IntroRun run = RunIntro("key_blob", {After(kBlob + 79, "key a"), After(kBlob + 80, "capture next")});
+  const IntroRun run = RunIntro({After(kBlob + 79, "key a"), After(kBlob + 80, "capture next")});
   run.ExpectClosing();
   EXPECT_EQ(run.Entry("next", 64), (Levels{0, 0, 63}));
   EXPECT_EQ(run.Lit("next"), 111);  // dot morph frame 0 on the wiped screen
 }
 
 TEST(LaterScenesEndToEnd, KeyEndsTheDotMorphAndTheGoodbyeFollows) {
-  const IntroRun run = RunIntro("key_morph", {After(kMorph + 79, "key space"), After(kMorph + 80, "capture next")});
+  const IntroRun run = RunIntro({After(kMorph + 79, "key space"), After(kMorph + 80, "capture next")});
   run.ExpectClosing();
   EXPECT_EQ(run.Entry("next", 241), (Levels{0, 0, 32}));
   EXPECT_GT(run.Lit("next"), 30000);
 }
 
 TEST(LaterScenesEndToEnd, KeyBeforeTheDotMorphsFirstFrameEndsItAfterThatFrame) {
-  const IntroRun run = RunIntro("key_morph_first", {"before put " + std::to_string(kMorph) + " key a",
-                                               After(kMorph, "capture first"), After(kMorph + 1, "capture next")});
+  const IntroRun run = RunIntro({"before put " + std::to_string(kMorph) + " key a",
+                                 After(kMorph, "capture first"), After(kMorph + 1, "capture next")});
   run.ExpectClosing();
   EXPECT_EQ(run.Entry("first", 64), (Levels{0, 0, 63}));
   EXPECT_EQ(run.Lit("first"), 111);
@@ -149,7 +123,7 @@ TEST(LaterScenesEndToEnd, KeyBeforeTheDotMorphsFirstFrameEndsItAfterThatFrame) {
 }
 
 TEST(LaterScenesEndToEnd, KeyEndsTheGoodbyeAndTheDedicationsFollow) {
-  const IntroRun run = RunIntro("key_goodbye", {After(kGoodbye + 99, "key enter"), After(kGoodbye + 100, "capture next")});
+  const IntroRun run = RunIntro({After(kGoodbye + 99, "key enter"), After(kGoodbye + 100, "capture next")});
   run.ExpectClosing();
   EXPECT_EQ(run.Entry("next", 255), (Levels{0, 0, 63}));
   EXPECT_EQ(run.Lit("next"), 0);  // cleared, and fire frame 0 is black
@@ -162,7 +136,7 @@ TEST(LaterScenesEndToEnd, EscFromInsideEachSceneGoesStraightToTheClosingLines) {
   } cases[] = {{"blob", kBlob + 200}, {"morph", kMorph + 200}, {"goodbye", kGoodbye + 50}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const IntroRun run = RunIntro(std::string("esc_") + c.name, {After(c.put, "key esc"), After(c.put + 3, "capture late")});
+    const IntroRun run = RunIntro({After(c.put, "key esc"), After(c.put + 3, "capture late")});
     run.ExpectClosing();
     EXPECT_FALSE(run.Has("late")) << "the scene went on after Esc";
     EXPECT_EQ(run.out, kClosing + "Made with plain loops, fire and a little patience.\n");

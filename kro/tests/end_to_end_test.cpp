@@ -2,54 +2,27 @@
 // dashing, strip width, horizon, mouse and the closing lines.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/tests/support/script_run.h"
+
 namespace {
-
-namespace fs = std::filesystem;
-
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
 
 class EndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kro_e2e_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs the program in `workDir` on the script; captures go to dir_.
-  RunResult Start(const std::string& script, const fs::path& workDir = KRO_RUN_DIR) {
-    const fs::path scriptFile = dir_ / "script.txt";
-    std::ofstream(scriptFile) << script;
-    const fs::path out = dir_ / "stdout.txt";
-    const std::string command = "cd '" + workDir.string() + "' && VGA_SCRIPT='" + scriptFile.string() +
-                                "' VGA_CAPTURE_DIR='" + dir_.string() + "' '" KRO_EXECUTABLE "' > '" +
-                                out.string() + "' 2>&1";
-    RunResult run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::stringstream text;
-    text << std::ifstream(out).rdbuf();
-    run.output = text.str();
-    return run;
+  // Runs the program beside its palette, or in a folder without one; what it
+  // writes to standard error lands in `out` too. Screen() reads this run.
+  const script_run::Run& Start(const std::string& script, bool withoutDataFiles = false) {
+    script_run::Options options;
+    options.errIntoOut = true;
+    options.emptyWorkDir = withoutDataFiles;
+    run_ = script_run::RunScript(KRO_EXECUTABLE, script, options);
+    return run_;
   }
   // The 64,000 screen bytes of a capture.
   std::vector<uint8_t> Screen(const std::string& name) {
-    std::ifstream in(dir_ / (name + ".idx"), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = run_.Idx(name);
     EXPECT_EQ(bytes.size(), 64000u + 768u) << name;
     bytes.resize(64000);
     return bytes;
@@ -70,14 +43,14 @@ class EndToEndTest : public ::testing::Test {
     for (uint8_t p : s) n += p == colour;
     return n;
   }
-  fs::path dir_;
+  script_run::Run run_;
 };
 
 const char* kClosing =
     "Thanks...\nRefer to the README!!.TXT file to get\nhelp and see what the controls are.\n";
 
 TEST_F(EndToEndTest, AQuestionAnsweredBadlyIsAskedAgainAndEscPrintsTheClosingLines) {
-  const RunResult run = Start(
+  const script_run::Run& run = Start(
       "limit 60\n"
       "before wait 1 key enter\n"
       "before input 1 type \"fast\\r\"\n"
@@ -85,8 +58,8 @@ TEST_F(EndToEndTest, AQuestionAnsweredBadlyIsAskedAgainAndEscPrintsTheClosingLin
       "before input 3 type \"2\\r\"\n"
       "after port60 3 capture first\n"
       "before port60 4 key esc\n");
-  EXPECT_EQ(run.status, 0) << run.output;
-  const std::string& out = run.output;
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string& out = run.out;
   const size_t title = out.find("KRO RAYCASTER ENGINE");
   const size_t credit = out.find("HEIGHTFIELD WALKER FOR VGA");
   const size_t turn = out.find("How fast do you want to turn(1-5)? ");
@@ -113,7 +86,7 @@ TEST_F(EndToEndTest, AQuestionAnsweredBadlyIsAskedAgainAndEscPrintsTheClosingLin
 }
 
 TEST_F(EndToEndTest, WalkTurnJumpDashStripWidthAndHorizon) {
-  const RunResult run = Start(
+  const script_run::Run& run = Start(
       "limit 120\n"
       "before wait 1 key enter\n"
       "before input 1 type \"3\\r\"\n"
@@ -142,8 +115,8 @@ TEST_F(EndToEndTest, WalkTurnJumpDashStripWidthAndHorizon) {
       "before port60 180 release pgdn\n"
       "after port60 181 capture lookdown\n"
       "before port60 182 key esc\n");
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find(kClosing), std::string::npos);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find(kClosing), std::string::npos);
 
   const auto landed = Screen("landed"), walked = Screen("walked"), turned = Screen("turned"),
              jumping = Screen("jumping"), dashed = Screen("dashed"), coarse = Screen("coarse"),
@@ -163,7 +136,7 @@ TEST_F(EndToEndTest, WalkTurnJumpDashStripWidthAndHorizon) {
 }
 
 TEST_F(EndToEndTest, MouseTurnsWalksAndLooks) {
-  const RunResult run = Start(
+  const script_run::Run& run = Start(
       "limit 60\n"
       "before wait 1 key enter\n"
       "before input 1 type \"1\\r\"\n"
@@ -177,7 +150,7 @@ TEST_F(EndToEndTest, MouseTurnsWalksAndLooks) {
       "before port60 27 mouse 0 60\n"
       "after port60 28 capture looked\n"
       "before port60 29 key esc\n");
-  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(run.status, 0) << run.out;
   const auto still = Screen("still"), turned = Screen("turned"), walked = Screen("walked"),
              looked = Screen("looked");
   EXPECT_NE(still, turned);
@@ -187,10 +160,10 @@ TEST_F(EndToEndTest, MouseTurnsWalksAndLooks) {
 }
 
 TEST_F(EndToEndTest, MissingPaletteStopsBeforeTheTitle) {
-  const RunResult run = Start("limit 60\nbefore wait 1 key enter\n", dir_);
-  EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("File not found"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("KRO RAYCASTER ENGINE"), std::string::npos) << run.output;
+  const script_run::Run& run = Start("limit 60\nbefore wait 1 key enter\n", true);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("File not found"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("KRO RAYCASTER ENGINE"), std::string::npos) << run.out;
 }
 
 }  // namespace
