@@ -80,7 +80,7 @@ int16_t StripRayAngle(int16_t stripOffset, int16_t heading) {
 }
 
 void ShadeSample(Kro& k) {
-  k.rampTop = (k.sampleColor / 16) * 16 + 15;
+  k.rampTop = static_cast<int16_t>((k.sampleColor / 16) * 16 + 15);
   k.sampleColor = pc::Sub16(k.sampleColor, k.stepCount / SHADE_STEPS);
   if (k.sampleColor < k.rampTop - 15) k.sampleColor = 0;
 }
@@ -98,8 +98,8 @@ void RenderView(Kro& k) {
     k.rayAngle = StripRayAngle(k.stripOffset, k.heading);
     const int32_t tableAngle = TableIndex(k.rayAngle);
     const long double scale = k.fishEyeScale(k.stripOffset);
-    k.rayStepX = pc::ToInt32((long double)k.cosineTable(tableAngle) * scale);
-    k.rayStepY = pc::ToInt32((long double)k.sineTable(tableAngle) * scale);
+    k.rayStepX = pc::ToInt32(static_cast<long double>(k.cosineTable(tableAngle)) * scale);
+    k.rayStepY = pc::ToInt32(static_cast<long double>(k.sineTable(tableAngle)) * scale);
     k.rayX = k.posX;
     k.rayY = k.posY;
     k.stepCount = 1;
@@ -119,7 +119,7 @@ void RenderView(Kro& k) {
 
       const int16_t w = pc::Wrap16(int32_t{PROJECTION_BASE} - 10 * int32_t{k.sampleHeight} - k.eyeLevel);
       k.nearY = w / k.stepCount;
-      k.farY = w / (k.stepCount + 1);
+      k.farY = static_cast<int16_t>(w / (k.stepCount + 1));
       if (k.lastHeight != k.sampleHeight) {
         // Where the floor rises the box reaches down to the old floor's row:
         // the riser of the step, in the new sample's colour.
