@@ -118,14 +118,14 @@ void RenderView(Kro& k) {
       if (k.sampleKind < 16) ApplyDecoration(k, k.rayX % CELL_SIZE, k.rayY % CELL_SIZE);
 
       const int16_t w = pc::Wrap16(int32_t{PROJECTION_BASE} - 10 * int32_t{k.sampleHeight} - k.eyeLevel);
-      k.nearY = w / k.stepCount;
+      k.nearY = static_cast<int16_t>(w / k.stepCount);
       k.farY = static_cast<int16_t>(w / (k.stepCount + 1));
       if (k.lastHeight != k.sampleHeight) {
         // Where the floor rises the box reaches down to the old floor's row:
         // the riser of the step, in the new sample's colour.
         const int16_t wLast =
             pc::Wrap16(int32_t{PROJECTION_BASE} - 10 * int32_t{k.lastHeight} - k.eyeLevel);
-        k.nearY = wLast / k.stepCount;
+        k.nearY = static_cast<int16_t>(wLast / k.stepCount);
       }
       if (k.nearY > k.clipY) k.nearY = k.clipY;
       if (k.farY > k.clipY) k.farY = k.clipY;
@@ -144,7 +144,7 @@ void RenderView(Kro& k) {
     }
     if (stripComplete) continue;
 
-    k.wallTopY = pc::Wrap16(int32_t{k.eyeLevel} + PROJECTION_BASE) / k.stepCount;
+    k.wallTopY = static_cast<int16_t>(pc::Wrap16(int32_t{k.eyeLevel} + PROJECTION_BASE) / k.stepCount);
     ShadeWall(k);
     // Only kinds 7..15, which the level does not hold, could go below 0.
     const int wallFill = k.wallColor < 0 ? 0 : k.wallColor;
