@@ -30,16 +30,13 @@ else
   keep=0
 fi
 
-sdl_flags=$(pkg-config --cflags sdl2 2>/dev/null || echo "-I/usr/include/SDL2")
-sdl_libs=$(pkg-config --libs sdl2 2>/dev/null || echo "-lSDL2")
 common=(-std=c++20 -g -O1 -ffp-contract=off -fno-omit-frame-pointer
-        -fsanitize=address,undefined -fno-sanitize-recover=undefined -I"$root" $sdl_flags)
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -I"$root")
 
-# The platform (its window face too: the runner that holds the error stop
-# refers to it) and the readers, compiled once for all three targets.
+# The machine core, the headless face and the readers, compiled once for all
+# three targets.
 sources=("$root"/platform/src/*.cpp
          "$root"/platform/backends/headless/headless.cpp
-         "$root"/platform/backends/sdl/sdl_backend.cpp
          "$root"/motefall/fountain.cpp
          "$root"/motefall/triangle_fillers.cpp
          "$root"/motefall/mesh_readers.cpp
@@ -70,7 +67,7 @@ pids=()
 for target in "${targets[@]}"; do
   upper=$(echo "$target" | tr a-z A-Z)
   "$cxx" "${common[@]}" -fsanitize=fuzzer -DFUZZ_"$upper" "$here/fuzz_loaders.cpp" "$work"/obj/*.o \
-    $sdl_libs -o "$work/fuzz_$target" &
+    -o "$work/fuzz_$target" &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
