@@ -12,10 +12,11 @@ void MoveBlob(Blob& blob) {
   const float r1 = pc::Rnd();
   const float r2 = pc::Rnd();
   blob.turn = static_cast<int16_t>(
-      (pc::ToInt32(fabsl((long double)blob.turn + ((long double)r1 - r2))) & 3) + 1);
-  const float angle = (float)((long double)blob.heading * PI_APPROX / 180);
-  blob.x = pc::ToInt16((long double)blob.x + cosl(angle) * BLOB_STEP);
-  blob.y = pc::ToInt16((long double)blob.y + sinl(angle) * BLOB_STEP);
+      (pc::ToInt32(fabsl(static_cast<long double>(blob.turn) + (static_cast<long double>(r1) - r2))) & 3) +
+      1);
+  const float angle = static_cast<float>(static_cast<long double>(blob.heading) * PI_APPROX / 180);
+  blob.x = pc::ToInt16(static_cast<long double>(blob.x) + cosl(angle) * BLOB_STEP);
+  blob.y = pc::ToInt16(static_cast<long double>(blob.y) + sinl(angle) * BLOB_STEP);
 }
 
 void ComposeFrame(Globbet& globbet) {
@@ -52,7 +53,7 @@ bool ShowFrame(Globbet& globbet) {
 void ReportFrameRate(Globbet& globbet) {
   long double elapsed = pc::ClockElapsed(globbet.startTime, pc::Timer());
   if (elapsed <= 0) elapsed = 1.0L / pc::kClockTicksPerSecond;
-  globbet.framesPerSecond = pc::ToInt16((long double)globbet.frameCount / elapsed);
+  globbet.framesPerSecond = pc::ToInt16(static_cast<long double>(globbet.frameCount) / elapsed);
   pc::SetTextColour(255);
   pc::PrintInteger(globbet.framesPerSecond, true);
 }

@@ -9,10 +9,10 @@ namespace globbet {
 void PlaceBlobs(Globbet& globbet) {
   for (int i = 1; i <= BLOB_COUNT; ++i) {
     Blob& blob = globbet.blobs(i);
-    blob.x = pc::ToInt16((long double)pc::Rnd() * 298);
-    blob.y = pc::ToInt16((long double)pc::Rnd() * 166);
-    blob.heading = pc::ToInt16((long double)pc::Rnd() * 360);
-    blob.turn = pc::ToInt16((long double)pc::Rnd() * 2);
+    blob.x = pc::ToInt16(static_cast<long double>(pc::Rnd()) * 298);
+    blob.y = pc::ToInt16(static_cast<long double>(pc::Rnd()) * 166);
+    blob.heading = pc::ToInt16(static_cast<long double>(pc::Rnd()) * 360);
+    blob.turn = pc::ToInt16(static_cast<long double>(pc::Rnd()) * 2);
   }
 }
 
@@ -24,7 +24,7 @@ void WriteBluePalette() {
     pc::OutPort(pc::kDacDataPort, 0);
     pc::OutPort(pc::kDacDataPort, 0);
     pc::OutPort(pc::kDacDataPort,
-                static_cast<uint8_t>(pc::ToInt16((long double)i / BLUE_RAMP_DIVISOR)));
+                static_cast<uint8_t>(pc::ToInt16(static_cast<long double>(i) / BLUE_RAMP_DIVISOR)));
   }
 }
 
@@ -39,8 +39,10 @@ void BuildBlobSprite(Globbet& globbet) {
       if (du == 0 && dv == 0) {
         value = 255;
       } else {
-        const float d = (float)sqrtl((long double)pc::Add16(pc::Mul16(du, du), pc::Mul16(dv, dv)));
-        value = pc::ToInt16((long double)GLOW_PEAK / d - (long double)d * GLOW_FALLOFF);
+        const float d =
+            static_cast<float>(sqrtl(static_cast<long double>(pc::Add16(pc::Mul16(du, du), pc::Mul16(dv, dv)))));
+        value = pc::ToInt16(static_cast<long double>(GLOW_PEAK) / d -
+                            static_cast<long double>(d) * GLOW_FALLOFF);
       }
       if (value < GLOW_FLOOR) value = 0;
       // The pattern stands in the top-left corner until the first frame.

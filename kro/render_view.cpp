@@ -80,7 +80,7 @@ int16_t StripRayAngle(int16_t stripOffset, int16_t heading) {
 }
 
 void ShadeSample(Kro& k) {
-  k.rampTop = (k.sampleColor / 16) * 16 + 15;
+  k.rampTop = static_cast<int16_t>((k.sampleColor / 16) * 16 + 15);
   k.sampleColor = pc::Sub16(k.sampleColor, k.stepCount / SHADE_STEPS);
   if (k.sampleColor < k.rampTop - 15) k.sampleColor = 0;
 }
@@ -98,8 +98,8 @@ void RenderView(Kro& k) {
     k.rayAngle = StripRayAngle(k.stripOffset, k.heading);
     const int32_t tableAngle = TableIndex(k.rayAngle);
     const long double scale = k.fishEyeScale(k.stripOffset);
-    k.rayStepX = pc::ToInt32((long double)k.cosineTable(tableAngle) * scale);
-    k.rayStepY = pc::ToInt32((long double)k.sineTable(tableAngle) * scale);
+    k.rayStepX = pc::ToInt32(static_cast<long double>(k.cosineTable(tableAngle)) * scale);
+    k.rayStepY = pc::ToInt32(static_cast<long double>(k.sineTable(tableAngle)) * scale);
     k.rayX = k.posX;
     k.rayY = k.posY;
     k.stepCount = 1;
@@ -118,14 +118,14 @@ void RenderView(Kro& k) {
       if (k.sampleKind < 16) ApplyDecoration(k, k.rayX % CELL_SIZE, k.rayY % CELL_SIZE);
 
       const int16_t w = pc::Wrap16(int32_t{PROJECTION_BASE} - 10 * int32_t{k.sampleHeight} - k.eyeLevel);
-      k.nearY = w / k.stepCount;
-      k.farY = w / (k.stepCount + 1);
+      k.nearY = static_cast<int16_t>(w / k.stepCount);
+      k.farY = static_cast<int16_t>(w / (k.stepCount + 1));
       if (k.lastHeight != k.sampleHeight) {
         // Where the floor rises the box reaches down to the old floor's row:
         // the riser of the step, in the new sample's colour.
         const int16_t wLast =
             pc::Wrap16(int32_t{PROJECTION_BASE} - 10 * int32_t{k.lastHeight} - k.eyeLevel);
-        k.nearY = wLast / k.stepCount;
+        k.nearY = static_cast<int16_t>(wLast / k.stepCount);
       }
       if (k.nearY > k.clipY) k.nearY = k.clipY;
       if (k.farY > k.clipY) k.farY = k.clipY;
@@ -144,7 +144,7 @@ void RenderView(Kro& k) {
     }
     if (stripComplete) continue;
 
-    k.wallTopY = pc::Wrap16(int32_t{k.eyeLevel} + PROJECTION_BASE) / k.stepCount;
+    k.wallTopY = static_cast<int16_t>(pc::Wrap16(int32_t{k.eyeLevel} + PROJECTION_BASE) / k.stepCount);
     ShadeWall(k);
     // Only kinds 7..15, which the level does not hold, could go below 0.
     const int wallFill = k.wallColor < 0 ? 0 : k.wallColor;

@@ -54,12 +54,13 @@ int32_t TableIndex(int32_t angle) {
 
 void BuildTables(Kro& k) {
   for (int32_t i = 0; i <= LAST_ANGLE; ++i) {
-    const long double a = (long double)i * TABLE_PI / TABLE_HALF_TURN;
+    const long double a = static_cast<long double>(i) * TABLE_PI / TABLE_HALF_TURN;
     k.sineTable(i) = pc::ToInt32(sinl(a) * TABLE_SCALE) / 10;
     k.cosineTable(i) = pc::ToInt32(cosl(a) * TABLE_SCALE) / 10;
   }
   for (int32_t i = -159; i <= 160; ++i) {
-    k.fishEyeScale(i) = (float)(1.0L / cosl((long double)i * TABLE_PI / TABLE_HALF_TURN));
+    k.fishEyeScale(i) =
+        static_cast<float>(1.0L / cosl(static_cast<long double>(i) * TABLE_PI / TABLE_HALF_TURN));
   }
 }
 

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"one_line_blanks", "tri 3 1 1 2 3 40 -5 6 7 8 9 15 3 0 1 2"},
         ReaderCase{"no_last_line_end", "tri 3 1\n1 2 3\n40 -5 6\n7 8 9\n15 3 0 1 2"},
         ReaderCase{"fractions", "tri 3 1\n1.4 2.5 3\n39.5 -5 6\n7 8 9\n15 3 0 1 2\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LoadPlgModel, BlankLineBetweenVerticesReadsAsZeroAndShiftsTheRest) {
   pc::HeadlessScope scope;
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bad model file: face 1 uses vertex -1, outside 0 to 2"},
         FailureCase{"faces_without_vertices", "t 0 2\n15 3 0 0 0\n", "Bad model file: 2 faces but no vertices"},
         FailureCase{"faces_without_vertices_short", "t 0 2\n15 3\n", "Input past end of file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LoadPlgModel, TakesTheFullModelSize) {
   pc::HeadlessScope scope;

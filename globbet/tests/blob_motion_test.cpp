@@ -58,10 +58,10 @@ TEST(PlaceBlobs, EachBlobTakesXYHeadingAndTurnInThisOrder) {
     for (int i = 1; i <= BLOB_COUNT; ++i) {
       const float* r = &draws[4 * (i - 1)];
       const Blob& b = globbet.blobs(i);
-      EXPECT_EQ(b.x, std::nearbyint((long double)r[0] * 298)) << i;
-      EXPECT_EQ(b.y, std::nearbyint((long double)r[1] * 166)) << i;
-      EXPECT_EQ(b.heading, std::nearbyint((long double)r[2] * 360)) << i;
-      EXPECT_EQ(b.turn, std::nearbyint((long double)r[3] * 2)) << i;
+      EXPECT_EQ(b.x, std::nearbyint(static_cast<long double>(r[0]) * 298)) << i;
+      EXPECT_EQ(b.y, std::nearbyint(static_cast<long double>(r[1]) * 166)) << i;
+      EXPECT_EQ(b.heading, std::nearbyint(static_cast<long double>(r[2]) * 360)) << i;
+      EXPECT_EQ(b.turn, std::nearbyint(static_cast<long double>(r[3]) * 2)) << i;
     }
   }
 }

@@ -141,7 +141,7 @@ TEST_F(BlobSceneTest, FirstFrameIsTheFieldOfBlobZeroWithItsMirroredComplement) {
   ComposeBlobScrollerFrame(scene);
   EXPECT_EQ(scene.screenBuffer(1), 5);  // only the top 5 rows reach the screen
   EXPECT_EQ(scene.metaBlobs(0).x, blob.x);
-  EXPECT_EQ(scene.waveAmp, pc::ToInt16(20.0L * powl(sinl(0.01L + (long double)1.57f), 5)));
+  EXPECT_EQ(scene.waveAmp, pc::ToInt16(20.0L * powl(sinl(0.01L + static_cast<long double>(1.57f)), 5)));
 
   pc::DimArray2<int16_t> field, waveY, waveX;
   FillBlobField(field);

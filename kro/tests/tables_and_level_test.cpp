@@ -39,7 +39,7 @@ TEST_F(TablesTest, FishEyeScaleAtTheEdgesAndTheAxis) {
   EXPECT_EQ(k.fishEyeScale(0), 1.0f);
   EXPECT_NEAR(k.fishEyeScale(160), 1.17918f, 1e-5f);
   // Single precision, from the extended quotient.
-  EXPECT_EQ(k.fishEyeScale(160), (float)(1.0L / cosl(160.0L * 3.14159f / 900.0f)));
+  EXPECT_EQ(k.fishEyeScale(160), static_cast<float>(1.0L / cosl(160.0L * 3.14159f / 900.0f)));
 }
 
 TEST(TableIndexTest, InRangeHeadingsReadThemselvesAndOthersWrapAsTheFrameLoopDoes) {

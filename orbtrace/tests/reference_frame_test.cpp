@@ -194,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{&kOrbtraceBuild, 30, 3, 90, 4}, SceneCase{&kOrbtraceBuild, 60, 4, 700, 30},
                       SceneCase{&kOrbtrace2Build, 1, 5, 60, 60}, SceneCase{&kOrbtrace2Build, 12, 6, 70, 12},
                       SceneCase{&kOrbtrace2Build, 30, 7, 90, 4}, SceneCase{&kOrbtrace2Build, 60, 8, 700, 30}),
-    [](const auto& info) {
-      return std::string(info.param.build->name) + "_" + std::to_string(info.param.spheres) + "_spheres_seed" +
-             std::to_string(info.param.seed);
+    [](const auto& test) {
+      return std::string(test.param.build->name) + "_" + std::to_string(test.param.spheres) + "_spheres_seed" +
+             std::to_string(test.param.seed);
     });
 
 // Scenes made to meet the fast paths where they could go wrong: equal t on

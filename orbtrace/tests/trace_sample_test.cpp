@@ -23,7 +23,7 @@ class BothBuilds : public ::testing::TestWithParam<const BuildSettings*> {
   pc::HeadlessScope scope_;
 };
 INSTANTIATE_TEST_SUITE_P(Tracer, BothBuilds, ::testing::ValuesIn(kBuilds),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& test) { return std::string(test.param->name); });
 
 float TraceRayFor(Orbtrace& tracer, float x, float y) {
   tracer.rayDir = {x, y, RAY_DIR_Z};

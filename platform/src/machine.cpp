@@ -15,18 +15,20 @@ namespace pc {
 
 namespace {
 
-// The DOS timer: 1193180 / 65536 ticks a second, 1573040 ticks a day.
-constexpr __int128 kTickNumerator = 1193180;
-constexpr __int128 kTickDenominator = static_cast<__int128>(65536) * 1000000000;
+// The DOS timer: 1193180 / 65536 ticks a second, 1573040 ticks a day.  The
+// products need 128 bits, a GCC extension.
+__extension__ typedef __int128 Int128;
+constexpr Int128 kTickNumerator = 1193180;
+constexpr Int128 kTickDenominator = static_cast<Int128>(65536) * 1000000000;
 constexpr int64_t kTicksPerDay = 1573040;
 
 int64_t TicksAt(int64_t absoluteNs) {
-  return static_cast<int64_t>(static_cast<__int128>(absoluteNs) * kTickNumerator / kTickDenominator);
+  return static_cast<int64_t>(static_cast<Int128>(absoluteNs) * kTickNumerator / kTickDenominator);
 }
 
 // Nanoseconds at which tick `ticks` begins (rounded up).
 int64_t TickStart(int64_t ticks) {
-  const __int128 num = static_cast<__int128>(ticks) * kTickDenominator;
+  const Int128 num = static_cast<Int128>(ticks) * kTickDenominator;
   return static_cast<int64_t>((num + kTickNumerator - 1) / kTickNumerator);
 }
 
