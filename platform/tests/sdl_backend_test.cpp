@@ -435,8 +435,8 @@ TEST_P(PresentationTest, ScreenFillsTheLargest43RectangleWithBlackBars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PresentationTest, ::testing::Values("", "renderer"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(*info.param == '\0' ? "Chosen" : info.param);
+                         [](const ::testing::TestParamInfo<const char*>& path) {
+                           return std::string(*path.param == '\0' ? "Chosen" : path.param);
                          });
 
 }  // namespace
