@@ -189,6 +189,36 @@ TEST(Scaler, ANewPictureOfTheSameSizeReplacesTheOld) {
   }
 }
 
+// A row like the one above is taken from the scaled row above; the same rows
+// told apart by their alpha byte alone (which no mix keeps) must look alike.
+TEST(Scaler, RowsLikeTheOneAboveLookAsIfScaledOnTheirOwn) {
+  pc::DisplayImage alike;
+  alike.width = 320;
+  alike.height = 200;
+  uint32_t seed = 12345;
+  for (int pair = 0; pair < 100; ++pair) {
+    std::vector<uint32_t> row;
+    for (int x = 0; x < 320; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      row.push_back(0xFF000000u | (seed >> 8));
+    }
+    alike.pixels.insert(alike.pixels.end(), row.begin(), row.end());
+    alike.pixels.insert(alike.pixels.end(), row.begin(), row.end());
+  }
+  pc::DisplayImage apart = alike;
+  for (int y = 1; y < 200; y += 2) {
+    for (int x = 0; x < 320; ++x) apart.pixels[static_cast<size_t>(y * 320 + x)] &= 0xFEFFFFFFu;
+  }
+  for (const Size size : {Size{960, 720}, Size{1024, 768}, Size{320, 240}, Size{200, 150}}) {
+    pc::Scaler scaler;
+    const Picture a = Scale(scaler, alike, pc::ScaleFilter::kSharp, size.width, size.height);
+    const Picture b = Scale(scaler, apart, pc::ScaleFilter::kSharp, size.width, size.height);
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+      ASSERT_EQ(a.pixels[i] & 0xFFFFFF, b.pixels[i] & 0xFFFFFF) << size.width << "x" << size.height << " at " << i;
+    }
+  }
+}
+
 TEST(Scaler, TheLargestFourByThreeRectangleCentred) {
   struct Case {
     int width, height, x, y, rectWidth, rectHeight;

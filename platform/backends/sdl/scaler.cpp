@@ -81,7 +81,16 @@ const uint32_t* Scaler::ScaledRow(const DisplayImage& image, int sourceRow) {
   const int slot = rowOf_[0] <= rowOf_[1] ? 0 : 1;
   rowOf_[slot] = sourceRow;
   uint32_t* out = rows_[slot].data();
-  const uint32_t* in = image.pixels.data() + static_cast<size_t>(sourceRow) * static_cast<size_t>(image.width);
+  const size_t width = static_cast<size_t>(image.width);
+  const uint32_t* in = image.pixels.data() + static_cast<size_t>(sourceRow) * width;
+  // A row like the one above it (black sky, a band of floor, blank text
+  // lines) is scaled already: comparing costs far less than scaling.
+  const int other = 1 - slot;
+  if (rowOf_[other] == sourceRow - 1 && sourceRow > 0 &&
+      std::memcmp(in, in - width, width * sizeof(uint32_t)) == 0) {
+    std::memcpy(out, rows_[other].data(), static_cast<size_t>(width_) * sizeof(uint32_t));
+    return out;
+  }
   for (int x = 0; x < width_; ++x) {
     const int from = across_.first[static_cast<size_t>(x)];
     const uint32_t weight = across_.weight[static_cast<size_t>(x)];
