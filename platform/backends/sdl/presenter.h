@@ -23,9 +23,9 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
   ~Presenter() { Close(); }
 
-  // Chooses the path for `window` (VGA_PRESENT=surface or renderer forces
-  // one and reports the choice on standard error).  False, with `error`, when
-  // nothing can draw into the window.
+  // Chooses the path for `window`: VGA_PRESENT=surface or renderer forces
+  // one, and any VGA_PRESENT has the path taken named on standard error.
+  // False, with `error`, when nothing can draw into the window.
   bool Start(SDL_Window* window, std::string& error);
   void Close();
   bool Started() const { return window_ != nullptr; }
