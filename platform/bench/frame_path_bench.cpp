@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/sdl/scaler.h"
 #include "platform/bench/yardstick.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -153,6 +154,36 @@ void UploadTexture(benchmark::State& state) { PresentToDummyWindow(state, false)
 void UploadScaleAndPresentSoftware(benchmark::State& state) { PresentToDummyWindow(state, true); }
 BENCHMARK(UploadTexture);
 BENCHMARK(UploadScaleAndPresentSoftware);
+
+// The window face's own scaling of a converted picture into a 4:3 rectangle,
+// as it writes into the window surface where no GPU draws: a full 320 x 200
+// picture and the 80-column text screen, sharp and nearest.
+void ScalePicture(benchmark::State& state, bool text, pc::ScaleFilter filter) {
+  pc::HeadlessScope scope(kScript);
+  if (text) {
+    pc::SetTextWidth(80);
+    for (int row = 1; row <= 24; ++row) pc::PrintText("The quick brown fox jumps over the lazy dog. 0123456789 !?", true);
+  } else {
+    pc::SetScreenMode(pc::ScreenMode::kGraphics256);
+    FillPattern(scope.machine());
+  }
+  pc::DisplayImage image;
+  pc::RenderDisplay(scope.machine(), image);
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  std::vector<uint32_t> window(static_cast<size_t>(width) * static_cast<size_t>(height));
+  pc::Scaler scaler;
+  for (auto _ : state) {
+    scaler.Scale(image, filter, window.data(), width, height, width * 4);
+    benchmark::DoNotOptimize(window.data());
+    benchmark::ClobberMemory();
+  }
+}
+void ScaleSharp256Colour(benchmark::State& state) { ScalePicture(state, false, pc::ScaleFilter::kSharp); }
+void ScaleSharpText80(benchmark::State& state) { ScalePicture(state, true, pc::ScaleFilter::kSharp); }
+void ScaleNearest256Colour(benchmark::State& state) { ScalePicture(state, false, pc::ScaleFilter::kNearest); }
+BENCHMARK(ScaleSharp256Colour)->Args({960, 720})->Args({1440, 1080});
+BENCHMARK(ScaleSharpText80)->Args({960, 720});
+BENCHMARK(ScaleNearest256Colour)->Args({960, 720});
 
 // Keeps the mean time per iteration of every case while showing the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {

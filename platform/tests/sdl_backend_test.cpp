@@ -17,6 +17,7 @@
 #include <functional>
 #include <span>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -504,59 +505,107 @@ TEST_F(SdlBackendTest, WaitForKeyBlocksAsleepUntilAPress) {
   EXPECT_EQ(pc::InKey(), "k");  // the key stayed in the buffer for the read
 }
 
-TEST_F(SdlBackendTest, ScreenFillsTheLargest43RectangleWithBlackBars) {
+// The window's picture read back from wherever the window face drew it: the
+// renderer's output, or the window surface when it has no renderer.
+struct ShownPicture {
+  SDL_Window* window;
+  void Size(int& width, int& height) const {
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+      SDL_GetRendererOutputSize(renderer, &width, &height);
+      return;
+    }
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    width = surface != nullptr ? surface->w : 0;
+    height = surface != nullptr ? surface->h : 0;
+  }
+  uint32_t At(int x, int y) const {
+    uint32_t pixel = 0;
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+      const SDL_Rect one{x, y, 1, 1};
+      EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
+      return pixel & 0xFFFFFF;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
+      ADD_FAILURE() << "no surface pixel " << x << "," << y;
+      return 0;
+    }
+    const auto* row = static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch;
+    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return static_cast<uint32_t>(r << 16 | g << 8 | b);
+  }
+};
+
+// Both ways of presenting (the dummy driver has no GPU, so the window face
+// takes the window surface unless the renderer is forced): the same picture.
+class PresentationTest : public SdlBackendTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    if (*GetParam() != '\0') setenv("VGA_PRESENT", GetParam(), 1);
+    SdlBackendTest::SetUp();
+    unsetenv("VGA_PRESENT");
+  }
+};
+
+TEST_P(PresentationTest, ScreenFillsTheLargest43RectangleWithBlackBars) {
   SDL_Window* window = OurWindow();
   ASSERT_NE(window, nullptr);
-  SDL_Renderer* renderer = SDL_GetRenderer(window);
-  ASSERT_NE(renderer, nullptr);
+  const ShownPicture shown{window};
+  EXPECT_EQ(SDL_GetRenderer(window) != nullptr, std::string(GetParam()) == "renderer");
 
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
   pc::SetPaletteEntry(5, 63 + 256 * 32);  // orange
   pc::FillBox(0, 0, 319, 199, 5);
   pc::SetPixel(0, 0, 0);  // one black pixel in the top left corner
+  pc::SetPixel(319, 100, 0);  // and one at the right edge
 
-  auto pixelAt = [&](int x, int y) {
-    uint32_t pixel = 0;
-    SDL_Rect one{x, y, 1, 1};
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
-    return pixel & 0xFFFFFF;
-  };
   auto presentNow = [&] {
     // A refresh is at most a sixtieth of a second away.
     backend_->WaitUntil(backend_->Now() + 40'000'000);
   };
-  const uint32_t orange = (255u << 16) | (130u << 8);
   auto isOrange = [&](uint32_t p) { return (p >> 16) > 240 && ((p >> 8) & 255) > 110 && ((p >> 8) & 255) < 150; };
 
   presentNow();
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
+  shown.Size(w, h);
   ASSERT_EQ(w * 3, h * 4);
-  EXPECT_TRUE(isOrange(pixelAt(w / 2, h / 2))) << std::hex << pixelAt(w / 2, h / 2) << " vs " << orange;
-  EXPECT_EQ(pixelAt(0, 0), 0u);  // pixel (0, 0) is black: the 3 x 3.6 block it covers
-  EXPECT_TRUE(isOrange(pixelAt(w - 1, h - 1)));
+  EXPECT_TRUE(isOrange(shown.At(w / 2, h / 2))) << std::hex << shown.At(w / 2, h / 2);
+  EXPECT_EQ(shown.At(0, 0), 0u);  // pixel (0, 0) is black: the block it covers
+  EXPECT_TRUE(isOrange(shown.At(w - 1, h - 1)));
 
-  // A wide window: bars left and right, the picture 4:3 in the middle.
+  // A wide window: bars left and right, the picture 4:3 in the middle, each
+  // source pixel 2.5 screen pixels wide and 3 tall.
   SDL_SetWindowSize(window, 1200, 600);
   presentNow();
-  SDL_GetRendererOutputSize(renderer, &w, &h);
+  shown.Size(w, h);
   ASSERT_EQ(w, 1200);
   ASSERT_EQ(h, 600);
   const int left = (1200 - 800) / 2;
-  EXPECT_EQ(pixelAt(left - 1, 300), 0u);
-  EXPECT_TRUE(isOrange(pixelAt(left + 10, 300)));
-  EXPECT_TRUE(isOrange(pixelAt(left + 799, 599)));
-  EXPECT_EQ(pixelAt(left + 800, 300), 0u);
+  EXPECT_EQ(shown.At(left - 1, 300), 0u);
+  EXPECT_TRUE(isOrange(shown.At(left + 10, 300)));
+  EXPECT_TRUE(isOrange(shown.At(left + 799, 599)));
+  EXPECT_EQ(shown.At(left + 800, 300), 0u);
+  EXPECT_EQ(shown.At(left + 798, 301), 0u);  // the black pixel at the right edge, unmixed
+  EXPECT_EQ(shown.At(left + 799, 302), 0u);
+  EXPECT_TRUE(isOrange(shown.At(left + 799, 299)));
+  EXPECT_TRUE(isOrange(shown.At(left + 799, 303)));
 
   // A tall one: bars above and below.
   SDL_SetWindowSize(window, 400, 700);
   presentNow();
-  SDL_GetRendererOutputSize(renderer, &w, &h);
+  shown.Size(w, h);
   ASSERT_EQ(h, 700);
   const int top = (700 - 300) / 2;
-  EXPECT_EQ(pixelAt(200, top - 1), 0u);
-  EXPECT_TRUE(isOrange(pixelAt(200, top + 1)));
-  EXPECT_EQ(pixelAt(200, top + 300), 0u);
+  EXPECT_EQ(shown.At(200, top - 1), 0u);
+  EXPECT_TRUE(isOrange(shown.At(200, top + 1)));
+  EXPECT_EQ(shown.At(200, top + 300), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, PresentationTest, ::testing::Values("", "renderer"),
+                         [](const ::testing::TestParamInfo<const char*>& path) {
+                           return std::string(*path.param == '\0' ? "Chosen" : path.param);
+                         });
 
 }  // namespace

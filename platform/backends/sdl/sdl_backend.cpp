@@ -21,6 +21,7 @@
 #endif
 
 #include "platform/backends/sdl/frame_pace.h"
+#include "platform/backends/sdl/presenter.h"
 #include "platform/backends/sdl/sdl_keys.h"
 #include "platform/errors.h"
 
@@ -144,9 +145,7 @@ class SdlWindow final : public SdlBackend {
   double startOfDay_ = 0;
   Machine* machine_ = nullptr;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0, textureHeight_ = 0;
+  Presenter presenter_;
   bool sdlStarted_ = false;
   int64_t lastPump_ = -kPumpIntervalNs;
   int64_t refreshPeriod_ = 1000000000 / kDefaultRefreshHz;
@@ -210,12 +209,7 @@ bool SdlWindow::Start(std::string_view title, std::string& error) {
   // A new window often gets the focus only later (or never, when the window
   // manager keeps it with the terminal): until it does, the pointer stays free.
   focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
+  if (!presenter_.Start(window_, error)) return false;
   ReadRefreshRate();
   return true;
 }
@@ -223,11 +217,8 @@ bool SdlWindow::Start(std::string_view title, std::string& error) {
 void SdlWindow::Close() {
   machine_ = nullptr;
   if (relative_) SetRelativeMouse(false);
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  presenter_.Close();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   if (sdlStarted_) SDL_Quit();
   sdlStarted_ = false;
@@ -351,7 +342,7 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlWindow::PresentIfDue(int64_t now) {
-  if (renderer_ == nullptr || now < nextPresent_) return;
+  if (!presenter_.Started() || now < nextPresent_) return;
   // Keep in step with the refresh; after a long gap start afresh instead of
   // catching up with a burst.
   nextPresent_ += refreshPeriod_;
@@ -394,37 +385,7 @@ void SdlWindow::Present() {
     image_ = DisplayImage{};
   }
 
-  if (image_.width > 0 && image_.height > 0) {
-    if (texture_ == nullptr || textureWidth_ != image_.width || textureHeight_ != image_.height) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, image_.width,
-                                   image_.height);
-      textureWidth_ = image_.width;
-      textureHeight_ = image_.height;
-    }
-    if (texture_ != nullptr) SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(), image_.width * 4);
-  }
-
-  int outWidth = 0, outHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_ != nullptr && image_.width > 0 && outWidth > 0 && outHeight > 0) {
-    // The largest 4:3 rectangle that fits, centred: the CRT's shape, whatever
-    // the mode's pixel grid.
-    SDL_Rect target;
-    if (static_cast<int64_t>(outWidth) * 3 > static_cast<int64_t>(outHeight) * 4) {
-      target.h = outHeight;
-      target.w = outHeight * 4 / 3;
-    } else {
-      target.w = outWidth;
-      target.h = outWidth * 3 / 4;
-    }
-    target.x = (outWidth - target.w) / 2;
-    target.y = (outHeight - target.h) / 2;
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  }
-  SDL_RenderPresent(renderer_);
+  presenter_.Show(image_);
 }
 
 void SdlWindow::WaitUntil(int64_t time) {
@@ -441,7 +402,7 @@ void SdlWindow::WaitUntil(int64_t time) {
     }
     int64_t sleep = std::min(remaining - kYieldStretchNs / 2, kLongestSleepNs);
     // Wake for a due presentation, and for the next look at the input.
-    if (renderer_ != nullptr) sleep = std::min(sleep, std::max<int64_t>(nextPresent_ - now, 0));
+    if (presenter_.Started()) sleep = std::min(sleep, std::max<int64_t>(nextPresent_ - now, 0));
     if (sleep <= 0) {
       // A presentation is due: take it, and the input, before sleeping.
       Pump(now);
