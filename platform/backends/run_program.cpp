@@ -34,7 +34,9 @@ int RunProgram(std::string_view name, ProgramEntry entry) {
   std::string error;
   std::unique_ptr<SdlBackend> backend = SdlBackend::Open(name, error);
   if (!backend) {
-    std::fprintf(stderr, "%.*s: cannot open a window (%s); set VGA_SCRIPT to run headless\n",
+    std::fprintf(stderr,
+                 "%.*s: cannot open a window: %s. Run it in a desktop session, or set VGA_SCRIPT to a script "
+                 "file to run it on the headless machine.\n",
                  static_cast<int>(name.size()), name.data(), error.c_str());
     return 1;
   }

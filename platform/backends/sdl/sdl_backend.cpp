@@ -44,8 +44,7 @@ constexpr int64_t kLongestSleepNs = 5 * kMillisecond;
 // scheduler may overshoot.
 constexpr int64_t kYieldStretchNs = 100000;
 
-constexpr const char* kNoDisplay =
-    "no display to show it on: DISPLAY and WAYLAND_DISPLAY lead to none; run it in a desktop session";
+constexpr const char* kNoDisplay = "there is no display to show it on (DISPLAY and WAYLAND_DISPLAY lead to none)";
 
 bool EnvironmentSet(const char* name) {
   const char* value = std::getenv(name);
