@@ -243,10 +243,10 @@ TEST(ProgramMain, EscDuringStartUpShowsOneFrame) {
 }
 
 TEST(ProgramMain, AMissingModelIsAnErrorStop) {
-  const std::string folder = ::testing::TempDir();
+  const std::string folder = testing::TempPath("no_model");  // an empty folder of its own
+  std::filesystem::create_directories(folder);
   const std::string here = std::filesystem::current_path();
   std::filesystem::current_path(folder);
-  std::filesystem::remove("teapot.plg");
   const pc::HeadlessResult run = pc::RunHeadless(ProgramMain, "before wait 1 key enter\n");
   std::filesystem::current_path(here);
   EXPECT_EQ(run.status, 1);

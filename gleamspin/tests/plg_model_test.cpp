@@ -80,7 +80,7 @@ TEST_P(RefusedModel, StopsWithItsMessage) {
   Gleamspin g;
   const FailureCase& c = GetParam();
   const std::string path = c.text ? WriteFixture(c.name, c.text)
-                                  : ::testing::TempDir() + "gleamspin_no_such_model.plg";
+                                  : testing::TempPath("no_such_model.plg");
   EXPECT_EQ(pc::ErrorStopMessage([&] { LoadPlgModel(g, path); }), c.message);
 }
 

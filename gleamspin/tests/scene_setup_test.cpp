@@ -73,7 +73,7 @@ TEST(InitScene, TablesOfTheFrameImage) {
 
 TEST(InitScene, ScalesTheModelToTheNearestWholeUnit) {
   // InitScene reads the model of the current folder: give it one of ours.
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "gleamspin_scale";
+  const std::filesystem::path folder = testing::TempPath("scale");
   std::filesystem::create_directories(folder);
   {
     std::ofstream(folder / MODEL_FILE_NAME)

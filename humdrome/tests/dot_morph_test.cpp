@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "humdrome/coord_figure.h"
 #include "humdrome/dot_morph.h"
 #include "humdrome/table_trig.h"
+#include "humdrome/tests/scratch_folder.h"
 #include "platform/pc.h"
 #include "platform/machine.h"
 #include "platform/testing.h"
@@ -128,16 +128,7 @@ class CoordFileTest : public DotMorphTest {
  protected:
   void SetUp() override {
     DotMorphTest::SetUp();
-    previous = std::filesystem::current_path();
-    folder = std::filesystem::temp_directory_path() /
-             ("dot_morph_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
+    folder.Enter();
   }
   void WriteCoord(int words) {
     std::vector<uint8_t> data;
@@ -148,7 +139,7 @@ class CoordFileTest : public DotMorphTest {
     }
     ASSERT_TRUE(pc::WriteWholeFile("Coord.bsv", pc::MakeMemoryImage(data)));
   }
-  std::filesystem::path previous, folder;
+  ScratchFolder folder;
 };
 
 TEST_F(CoordFileTest, LongerFileGivesOnlyTheFirst168Words) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "humdrome/tests/scratch_folder.h"
 #include "platform/pc.h"
 #include "platform/testing.h"
 
@@ -15,7 +16,8 @@ namespace humdrome {
 namespace {
 
 // A picture file of one colour index everywhere; `pixels` short of 10,250
-// leaves the rest of the picture out of the file.
+// leaves the rest of the picture out of the file.  Every test that writes one
+// does it in a scratch folder of its own: the tests run side by side.
 void WritePictureFile(const char* name, uint8_t index, int pixels = FIRE_W * FIRE_H) {
   std::vector<uint8_t> data = {0x68, 0x06, 50, 0};  // 1640, 50
   data.insert(data.end(), static_cast<size_t>(pixels), index);
@@ -129,6 +131,8 @@ TEST(FirePicture, WarmSourceDrawsInTheirOrder) {
 }
 
 TEST(FirePicture, TheFirstFrameWaitsForTheFirstClockStep) {
+  ScratchFolder dir;
+  dir.Enter();
   WritePictureFile("test_fire_bright.bsv", 255);
   pc::HeadlessScope scope("clock 0");  // the start of a clock step
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
@@ -191,6 +195,8 @@ TEST(FirePicture, FullHeatShowsOneIndexLess) {
 }
 
 TEST(FirePicture, FrameZeroIsBlackAndOnlyThePictureRectangleIsTouched) {
+  ScratchFolder dir;
+  dir.Enter();
   WritePictureFile("test_fire_bright.bsv", 255);
   pc::HeadlessScope scope;
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
@@ -202,6 +208,8 @@ TEST(FirePicture, FrameZeroIsBlackAndOnlyThePictureRectangleIsTouched) {
 }
 
 TEST(FirePicture, BurnsInAndFadesOut) {
+  ScratchFolder dir;
+  dir.Enter();
   WritePictureFile("test_fire_bright.bsv", 255);
   pc::HeadlessScope scope("after put 100 capture test_fire_mid\nlimit 60");
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
@@ -223,6 +231,8 @@ TEST(FirePicture, BurnsInAndFadesOut) {
 }
 
 TEST(FirePicture, AKeyEndsOnlyThisPictureAfterItsFrame) {
+  ScratchFolder dir;
+  dir.Enter();
   WritePictureFile("test_fire_bright.bsv", 255);
   pc::HeadlessScope scope;
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
@@ -235,6 +245,8 @@ TEST(FirePicture, AKeyEndsOnlyThisPictureAfterItsFrame) {
 }
 
 TEST(FirePicture, ShortPictureFileLeavesTheRestBlack) {
+  ScratchFolder dir;
+  dir.Enter();
   WritePictureFile("test_fire_short.bsv", 255, 205 * 10);  // the top 10 rows only
   pc::HeadlessScope scope;
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
@@ -247,6 +259,8 @@ TEST(FirePicture, ShortPictureFileLeavesTheRestBlack) {
 }
 
 TEST(FirePicture, FileErrorsStopBeforeTheFirstFrame) {
+  ScratchFolder dir;
+  dir.Enter();
   std::vector<uint8_t> bad = pc::MakeMemoryImage(std::vector<uint8_t>(10254, 1));
   bad[0] = 0xFC;
   ASSERT_TRUE(pc::WriteWholeFile("test_fire_badtag.bsv", bad));
@@ -268,6 +282,8 @@ TEST(FirePicture, FileErrorsStopBeforeTheFirstFrame) {
 namespace {
 
 TEST(FirePicture, PacingAcrossMidnightNeverStalls) {
+  ScratchFolder dir;
+  dir.Enter();
   WritePictureFile("test_fire_bright.bsv", 255);
   pc::HeadlessScope scope("clock 86395.0\nlimit 60");
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
+#include "humdrome/tests/scratch_folder.h"
 #include "platform/pc.h"
 #include "platform/testing.h"
 
@@ -108,8 +108,11 @@ TEST_F(SlideFrames, MissingBlocksDrawNothing) {
 }
 
 TEST(GreenScrollScene, EndsBlackAndClearAndLeavesKeysWaiting) {
-  // The generated files are in the test's working folder.
-  pc::HeadlessScope scope("before retrace 1 key a\nafter retrace 256 capture test_green_upper\nlimit 120");
+  // The generated files are in the test's working folder; the capture goes
+  // to a folder of its own.
+  const ScratchFolder captures;
+  pc::HeadlessScope scope("before retrace 1 key a\nafter retrace 256 capture test_green_upper\nlimit 120",
+                          captures.path());
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
   const int64_t before = scope.Now();
   GreenScrollScene();
@@ -126,7 +129,7 @@ TEST(GreenScrollScene, EndsBlackAndClearAndLeavesKeysWaiting) {
   // After the upper half's fade the upper entries are near the loaded
   // colours and the lower ones still grey.
   std::vector<uint8_t> palette = pc::ReadWholeFile("Palette.bsv");
-  std::vector<uint8_t> capture = pc::ReadWholeFile("test_green_upper.idx");
+  std::vector<uint8_t> capture = pc::ReadWholeFile(captures / "test_green_upper.idx");
   ASSERT_EQ(capture.size(), 64768u);
   auto loaded = [&](int entry, int colour) { return palette[7 + 2 * (entry + 256 * colour)]; };
   for (int entry = 0; entry < 256; ++entry)
@@ -141,18 +144,12 @@ TEST(GreenScrollScene, EndsBlackAndClearAndLeavesKeysWaiting) {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Runs the scene in a folder of its own with the files `write` puts there.
+// Runs the scene in a folder of its own with the files `body` puts there.
 template <class F>
-void InFolder(const char* name, F&& body) {
-  const fs::path home = fs::current_path();
-  const fs::path dir = home / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::current_path(dir);
+void InFolder(F&& body) {
+  ScratchFolder dir;
+  dir.Enter();
   body();
-  fs::current_path(home);
 }
 
 std::vector<uint8_t> Strip(int blocks, uint8_t colour, size_t extra = 0) {
@@ -166,7 +163,7 @@ std::vector<uint8_t> Strip(int blocks, uint8_t colour, size_t extra = 0) {
 }
 
 TEST(GreenScrollScene, ShortAndOversizedFilesNeitherStopNorOverrun) {
-  InFolder("test_green_files", [] {
+  InFolder([] {
     // 321 blocks' worth and more: beyond the 65,534 bytes of room.
     ASSERT_TRUE(pc::WriteWholeFile("Green1.bsv", pc::MakeMemoryImage(Strip(320, 40, 65535 - 65280))));
     // 100 blocks only: the other columns are zero words and draw nothing.
@@ -193,7 +190,7 @@ TEST(GreenScrollScene, PacingAcrossMidnightNeverStalls) {
 }
 
 TEST(GreenScrollScene, MissingFileStopsBeforeAnythingIsDrawn) {
-  InFolder("test_green_missing", [] {
+  InFolder([] {
     ASSERT_TRUE(pc::WriteWholeFile("Green1.bsv", pc::MakeMemoryImage(Strip(320, 40))));
     pc::HeadlessScope scope;
     pc::SetScreenMode(pc::ScreenMode::kGraphics256);

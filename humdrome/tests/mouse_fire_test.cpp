@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
+#include "humdrome/tests/scratch_folder.h"
 #include "platform/pc.h"
 #include "platform/testing.h"
 
@@ -227,14 +227,15 @@ TEST(MouseFireScene, AKeyEndsItAfterTheFrameThenTheWipe) {
 }
 
 TEST(MouseFireScene, WithoutAKeyItShowsAThousandFrames) {
-  pc::HeadlessScope scope("after put 1000 capture test_mouse_last");
+  const ScratchFolder captures;  // the path files are read from the working folder
+  pc::HeadlessScope scope("after put 1000 capture test_mouse_last", captures.path());
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
   const int64_t before = scope.Now();
   MouseFireScene();
   const double frames = static_cast<double>(scope.Now() - before) / pc::kRetracePeriodNs;
   EXPECT_GT(frames, 1000 + 18.5);
   EXPECT_LT(frames, 1000 + 21);
-  std::vector<uint8_t> last = pc::ReadWholeFile("test_mouse_last.idx");
+  std::vector<uint8_t> last = pc::ReadWholeFile(captures / "test_mouse_last.idx");
   ASSERT_EQ(last.size(), 64768u);
   int lit = 0, top = 0;
   for (int i = 0; i < 64000; ++i) {
@@ -258,11 +259,8 @@ std::vector<uint8_t> PathWords(int points, int value) {
 }
 
 TEST(MouseFireScene, ShortAndOversizedPathFiles) {
-  const fs::path home = fs::current_path();
-  const fs::path dir = home / "test_mouse_files";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  ScratchFolder dir;
+  dir.Enter();
   // 1,500 points for a table of 1,000, and 500 points only.
   ASSERT_TRUE(pc::WriteWholeFile("MouseX.bsv", pc::MakeMemoryImage(PathWords(1500, 200))));
   ASSERT_TRUE(pc::WriteWholeFile("MouseY.bsv", pc::MakeMemoryImage(PathWords(500, 150))));
@@ -279,7 +277,6 @@ TEST(MouseFireScene, ShortAndOversizedPathFiles) {
     for (int32_t step = 0; step < PATH_LENGTH; ++step) MoveDots(scene, scene.pathX(step), scene.pathY(step));
     for (int i = 0; i < DOT_COUNT; ++i) EXPECT_LE(scene.dotY(i), 30) << i;
   }
-  fs::current_path(home);
 }
 
 TEST(MouseFireScene, PathsOfZerosHoldTheDotsInTheCorner) {
