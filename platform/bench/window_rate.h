@@ -74,9 +74,7 @@ int MeasureWindowRate(const char* name, int argc, char** argv, SetUp setUp, Fram
     std::fprintf(stderr, "%s: no window: %s\n", name, error.c_str());
     return 2;
   }
-  Machine machine(*backend);
-  backend->Attach(machine);
-  SetCurrentMachine(&machine);
+  MachineSession session(*backend);
   setUp();
   constexpr double kRetraceRate = 1e9 / static_cast<double>(kRetracePeriodNs);
   bool holds = false;
@@ -97,7 +95,6 @@ int MeasureWindowRate(const char* name, int argc, char** argv, SetUp setUp, Fram
                 host ? "VGA_SPEED=host" : "the PC's pace", rate.frames, rate.seconds, perSecond,
                 rate.corePercent, holds ? "" : " (out of bounds)");
   }
-  SetCurrentMachine(nullptr);
   backend->Close();
   return holds ? 0 : 1;
 }

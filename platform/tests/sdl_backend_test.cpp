@@ -382,16 +382,13 @@ TEST(SdlBackendOpen, RunsFreeWithHostSpeed) {
   auto backend = pc::SdlBackend::Open("platform test", error);
   unsetenv("VGA_SPEED");
   ASSERT_NE(backend, nullptr) << error;
-  pc::Machine machine(*backend);
-  backend->Attach(machine);
-  pc::SetCurrentMachine(&machine);
+  pc::MachineSession session(*backend);
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
   int i = 0;
   const double rate = FreeLoopRate([&] {
     pc::SetPixel(i++ % 320, 0, 1);
     pc::InKey();
   }).first;
-  pc::SetCurrentMachine(nullptr);
   backend->Close();
   EXPECT_GT(rate, 1000.0);
 }
