@@ -15,7 +15,7 @@ namespace {
 struct KeyChars {
   char plain, shifted;
 };
-constexpr KeyChars kMainBlock[0x3A] = {
+constexpr KeyChars kMainBlock[kScanCapsLock] = {
     {0, 0},       {27, 27},     {'1', '!'},   {'2', '@'},   {'3', '#'},   {'4', '$'},
     {'5', '%'},   {'6', '^'},   {'7', '&'},   {'8', '*'},   {'9', '('},   {'0', ')'},
     {'-', '_'},   {'=', '+'},   {8, 8},       {9, 0},       {'q', 'Q'},   {'w', 'W'},
@@ -28,7 +28,8 @@ constexpr KeyChars kMainBlock[0x3A] = {
     {0, 0},       {'*', '*'},   {0, 0},       {' ', ' '}};
 
 // The keypad 47h..53h: digit with Num Lock, else an extended key.
-constexpr char kKeypadDigits[13] = {'7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'};
+constexpr char kKeypadDigits[kScanKeypadPeriod - kScanKeypad7 + 1] = {'7', '8', '9', '-', '4', '5', '6',
+                                                                     '+', '1', '2', '3', '0', '.'};
 
 struct NamedKey {
   const char* name;
@@ -67,9 +68,9 @@ uint8_t KeyCharacter(uint8_t scan, bool extended, uint8_t shiftFlags, bool ctrl,
     return 0;
   }
   const bool shifted = (shiftFlags & 0x03) != 0;
-  if (scan >= 0x47 && scan <= 0x53) {
+  if (scan >= kScanKeypad7 && scan <= kScanKeypadPeriod) {
     const bool numLock = (shiftFlags & 0x20) != 0;
-    const char c = kKeypadDigits[scan - 0x47];
+    const char c = kKeypadDigits[scan - kScanKeypad7];
     if (c == '-' || c == '+') return static_cast<uint8_t>(c);
     return numLock != shifted ? static_cast<uint8_t>(c) : 0;
   }
