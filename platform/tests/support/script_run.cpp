@@ -78,9 +78,10 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // needs is prepared before.
 [[noreturn]] void ExecChild(const char* workDir, const char* outFile, const char* errFile, char* const argv[],
                             char* const envp[]) {
-  const int out = open(outFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int err = errFile == nullptr ? out : open(errFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int in = open("/dev/null", O_RDONLY);
+  // Close-on-exec: the program gets the three streams and no stray copies.
+  const int out = open(outFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = errFile == nullptr ? out : open(errFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
       chdir(workDir) != 0)
     _exit(127);
