@@ -19,6 +19,11 @@ inline std::string AsUnprivilegedUser(const std::function<std::string()>& body) 
   int out[2];
   if (::pipe(out) != 0) return "";
   const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return "";
+  }
   if (child == 0) {
     ::close(out[0]);
     const bool dropped = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 &&
