@@ -1,3 +1,5 @@
+// Presenting the emulated screen in the window: through the window surface with
+// our own scaler where no GPU draws, else through the renderer with the same look.
 #include "platform/backends/sdl/presenter.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Scaling the emulated screen to the window: whole-factor nearest sampling, the
+// rest taken linearly, so every source pixel shows at the same size.
 #include "platform/backends/sdl/scaler.h"
 
 #include <algorithm>
