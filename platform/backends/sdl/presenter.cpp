@@ -12,6 +12,7 @@ namespace pc {
 namespace {
 
 constexpr unsigned kGlRenderer = 0x1F01;  // glGetString's name for the rasteriser
+constexpr int kSurfaceFailuresBeforeRenderer = 3;
 
 // The rasteriser behind an OpenGL renderer, "" when none can be asked.  The
 // renderer's context is current on this thread right after its creation.
@@ -112,15 +113,22 @@ void Presenter::Close() {
   window_ = nullptr;
 }
 
-void Presenter::Show(const DisplayImage& image) {
-  if (window_ == nullptr) return;
+bool Presenter::Show(const DisplayImage& image) {
+  if (window_ == nullptr) return false;
   if (renderer_ == nullptr) {
-    if (ShowOnSurface(image)) return;
-    // The surface has failed (it can, after a resize): the renderer from now on.
+    if (ShowOnSurface(image)) {
+      surfaceFailures_ = 0;
+      return true;
+    }
+    // A surface can fail for a moment (while a resize goes on): that frame is
+    // skipped.  Only a surface that keeps failing gives the window to the
+    // renderer, for good, since SDL gives no surface to a window that has one.
+    if (++surfaceFailures_ < kSurfaceFailuresBeforeRenderer) return false;
     std::string error;
-    if (!StartRenderer(error)) return;
+    if (!StartRenderer(error)) return false;
   }
   ShowWithRenderer(image);
+  return true;
 }
 
 bool Presenter::ShowOnSurface(const DisplayImage& image) {

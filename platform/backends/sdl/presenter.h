@@ -29,8 +29,8 @@ class Presenter {
   bool Start(SDL_Window* window, std::string& error);
   void Close();
   bool Started() const { return window_ != nullptr; }
-  // Shows `image` (none: a black window).
-  void Show(const DisplayImage& image);
+  // Shows `image` (none: a black window); false when this time it could not.
+  bool Show(const DisplayImage& image);
 
  private:
   bool StartRenderer(std::string& error);
@@ -48,6 +48,7 @@ class Presenter {
   SDL_Texture* picture_ = nullptr;    // the image as it is
   SDL_Texture* sharp_ = nullptr;      // the image scaled by whole factors
   int pictureWidth_ = 0, pictureHeight_ = 0, sharpWidth_ = 0, sharpHeight_ = 0;
+  int surfaceFailures_ = 0;  // in a row; a renderer, once made, keeps the window
   ScaleFilter filter_ = ScaleFilter::kSharp;
   bool report_ = false;
   Scaler scaler_;

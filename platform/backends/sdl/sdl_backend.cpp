@@ -384,7 +384,8 @@ void SdlWindow::Present() {
     image_ = DisplayImage{};
   }
 
-  presenter_.Show(image_);
+  // A picture that could not be shown is tried again at the next refresh.
+  if (!presenter_.Show(image_)) redraw_ = true;
 }
 
 void SdlWindow::WaitUntil(int64_t time) {

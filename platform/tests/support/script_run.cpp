@@ -96,7 +96,11 @@ int WaitFor(pid_t pid, std::chrono::seconds timeout, bool& timedOut) {
   for (;;) {
     const pid_t done = waitpid(pid, &raw, WNOHANG);
     if (done == pid) break;
-    if (done < 0 && errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+    if (done < 0 && errno != EINTR) {
+      const std::string reason = std::strerror(errno);
+      kill(pid, SIGKILL);  // no program outlives the test that started it
+      throw std::runtime_error("waitpid: " + reason);
+    }
     if (std::chrono::steady_clock::now() >= deadline) {
       timedOut = true;
       kill(pid, SIGKILL);
