@@ -113,6 +113,10 @@ void TracerEntry() {
 // Start-up pieces of TracerMain.
 void AllocateFrameImage(Orbtrace& tracer);
 void AskQuestions(Orbtrace& tracer);
+// What follows the answers, up to the first frame: the tables, the spheres,
+// the display (graphics mode, four-line rows, "TRACING!", the grey palette)
+// and the light and eye.
+void StartTracing(Orbtrace& tracer);
 void AllocateSpheres(Orbtrace& tracer);
 void WriteGreyPalette();
 void CreateSpheres(Orbtrace& tracer);

@@ -67,10 +67,7 @@ void CreateSpheres(Orbtrace& tracer) {
   }
 }
 
-void TracerMain(Orbtrace& tracer) {
-  AllocateFrameImage(tracer);
-  FillSquareTable(tracer);
-  AskQuestions(tracer);
+void StartTracing(Orbtrace& tracer) {
   if (tracer.settings.middleTerm == MiddleTerm::kTableSums) {
     FillZTable(tracer);
     FillProductTable(tracer);
@@ -90,6 +87,13 @@ void TracerMain(Orbtrace& tracer) {
   CreateSpheres(tracer);
   tracer.lightPosition = tracer.settings.lightPosition;
   tracer.eyePosition = {0, 0, EYE_Z};
+}
+
+void TracerMain(Orbtrace& tracer) {
+  AllocateFrameImage(tracer);
+  FillSquareTable(tracer);
+  AskQuestions(tracer);
+  StartTracing(tracer);
   tracer.startTime = pc::Timer();
   RunFrames(tracer);
 }

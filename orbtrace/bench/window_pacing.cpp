@@ -6,26 +6,12 @@
 
 namespace {
 
-// TracerMain up to its frame loop, with the answers given.
+// TracerMain up to its frame loop, with three spheres and no smoothing.
 void SetUp(orbtrace::Orbtrace& tracer) {
-  using namespace orbtrace;
-  AllocateFrameImage(tracer);
-  FillSquareTable(tracer);
+  orbtrace::AllocateFrameImage(tracer);
+  orbtrace::FillSquareTable(tracer);
   tracer.sphereCount = 3;
-  if (tracer.settings.middleTerm == MiddleTerm::kTableSums) {
-    FillZTable(tracer);
-    FillProductTable(tracer);
-  }
-  AllocateSpheres(tracer);
-  tracer.shadeScale = tracer.settings.shadeScale;
-  tracer.shadeBase = tracer.settings.shadeBase;
-  pc::SetScreenMode(pc::ScreenMode::kGraphics256);
-  pc::OutPort(pc::kCrtcIndexPort, pc::kCrtcMaxScanLine);
-  pc::OutPort(pc::kCrtcDataPort, CRTC_MAX_SCAN_LINE);
-  WriteGreyPalette();
-  CreateSpheres(tracer);
-  tracer.lightPosition = tracer.settings.lightPosition;
-  tracer.eyePosition = {0, 0, EYE_Z};
+  orbtrace::StartTracing(tracer);
 }
 
 }  // namespace
