@@ -18,12 +18,14 @@
 
 #include "globbet/globbet.h"
 #include "platform/backends/sdl/sdl_backend.h"
+#include "platform/bench/cpu_time.h"
 #include "platform/machine.h"
 
 namespace globbet {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using pc::bench::ProcessCpuSeconds;
 
 // Under the dummy driver the window face still presents through SDL's
 // software renderer, which scales every changed picture to the (small,
@@ -38,12 +40,6 @@ constexpr double kTotalShareLimit = 0.30;
 constexpr double kOwnShareLimit = 0.10;
 constexpr double kTotalShareLimit = 0.10;
 #endif
-
-double ProcessCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 

@@ -1,8 +1,6 @@
 // Runs the paced stages of the first half in the window face and reports,
 // for each, its frame rate in real time and the share of one core it used.
 // Start it with SDL_VIDEODRIVER=dummy to measure without a display.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -11,6 +9,7 @@
 #include "humdrome/green_scroll.h"
 #include "humdrome/intro.h"
 #include "humdrome/mouse_fire.h"
+#include "platform/bench/cpu_time.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 
@@ -18,23 +17,16 @@ namespace humdrome {
 
 namespace {
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // `unpaced` is the part of the stage's time that its frames do not take
 // (the strip scroll's fades, the wipe after the dots), known from the
 // retrace period.
 template <class F>
 void Measure(const char* what, int frames, double unpaced, F&& stage) {
   const auto start = std::chrono::steady_clock::now();
-  const double cpuStart = CpuSeconds();
+  const double cpuStart = pc::bench::ProcessCpuSeconds();
   stage();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double cpu = CpuSeconds() - cpuStart;
+  const double cpu = pc::bench::ProcessCpuSeconds() - cpuStart;
   std::printf("%-26s %5d frames, %6.2f s: %6.2f frames a second, %5.1f%% of one core\n", what, frames, wall,
               frames / (wall - unpaced), 100.0 * cpu / wall);
   std::fflush(stdout);

@@ -5,8 +5,6 @@
 //
 //   motefall_window_pacing [SECONDS [MAX_PERCENT]]
 //   (SDL_VIDEODRIVER=dummy for no display)
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,16 +13,11 @@
 
 #include "motefall/motefall.h"
 #include "platform/backends/sdl/sdl_backend.h"
+#include "platform/bench/cpu_time.h"
 #include "platform/machine.h"
 
 namespace {
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 }  // namespace
 
@@ -43,7 +36,7 @@ int main(int argc, char** argv) {
   motefall::StartFountain(*m);
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  const double cpuStart = CpuSeconds();
+  const double cpuStart = pc::bench::ProcessCpuSeconds();
   int frames = 0;
   double elapsed = 0;
   do {
@@ -51,7 +44,7 @@ int main(int argc, char** argv) {
     ++frames;
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   } while (elapsed < seconds);
-  const double cpu = CpuSeconds() - cpuStart;
+  const double cpu = pc::bench::ProcessCpuSeconds() - cpuStart;
   backend->Close();
 
   const double fps = frames / elapsed;

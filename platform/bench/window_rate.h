@@ -11,8 +11,6 @@
 // Exits 0 when it holds, 1 when not, 2 when no window opens.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,16 +19,10 @@
 #include <string>
 
 #include "platform/backends/sdl/sdl_backend.h"
+#include "platform/bench/cpu_time.h"
 #include "platform/machine.h"
 
 namespace pc::bench {
-
-inline double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct WindowRate {
   int frames = 0;

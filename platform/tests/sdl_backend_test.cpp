@@ -24,15 +24,12 @@
 #include <thread>
 #include <utility>
 
+#include "platform/bench/cpu_time.h"
 #include "platform/pc.h"
 
 namespace {
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
+using pc::bench::ProcessCpuSeconds;
 
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
