@@ -9,7 +9,7 @@
 #include "humdrome/coord_figure.h"
 #include "humdrome/dot_morph.h"
 #include "humdrome/table_trig.h"
-#include "humdrome/tests/scratch_folder.h"
+#include "platform/tests/support/scratch_folder.h"
 #include "platform/pc.h"
 #include "platform/machine.h"
 #include "platform/testing.h"
@@ -139,7 +139,7 @@ class CoordFileTest : public DotMorphTest {
     }
     ASSERT_TRUE(pc::WriteWholeFile("Coord.bsv", pc::MakeMemoryImage(data)));
   }
-  ScratchFolder folder;
+  script_run::ScratchFolder folder;
 };
 
 TEST_F(CoordFileTest, LongerFileGivesOnlyTheFirst168Words) {

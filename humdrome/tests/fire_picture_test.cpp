@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "humdrome/tests/scratch_folder.h"
+#include "platform/tests/support/scratch_folder.h"
 #include "platform/pc.h"
 #include "platform/testing.h"
 
@@ -131,7 +131,7 @@ TEST(FirePicture, WarmSourceDrawsInTheirOrder) {
 }
 
 TEST(FirePicture, TheFirstFrameWaitsForTheFirstClockStep) {
-  ScratchFolder dir;
+  script_run::ScratchFolder dir;
   dir.Enter();
   WritePictureFile("test_fire_bright.bsv", 255);
   pc::HeadlessScope scope("clock 0");  // the start of a clock step
@@ -195,7 +195,7 @@ TEST(FirePicture, FullHeatShowsOneIndexLess) {
 }
 
 TEST(FirePicture, FrameZeroIsBlackAndOnlyThePictureRectangleIsTouched) {
-  ScratchFolder dir;
+  script_run::ScratchFolder dir;
   dir.Enter();
   WritePictureFile("test_fire_bright.bsv", 255);
   pc::HeadlessScope scope;
@@ -208,7 +208,7 @@ TEST(FirePicture, FrameZeroIsBlackAndOnlyThePictureRectangleIsTouched) {
 }
 
 TEST(FirePicture, BurnsInAndFadesOut) {
-  ScratchFolder dir;
+  script_run::ScratchFolder dir;
   dir.Enter();
   WritePictureFile("test_fire_bright.bsv", 255);
   pc::HeadlessScope scope("after put 100 capture test_fire_mid\nlimit 60");
@@ -231,7 +231,7 @@ TEST(FirePicture, BurnsInAndFadesOut) {
 }
 
 TEST(FirePicture, AKeyEndsOnlyThisPictureAfterItsFrame) {
-  ScratchFolder dir;
+  script_run::ScratchFolder dir;
   dir.Enter();
   WritePictureFile("test_fire_bright.bsv", 255);
   pc::HeadlessScope scope;
@@ -245,7 +245,7 @@ TEST(FirePicture, AKeyEndsOnlyThisPictureAfterItsFrame) {
 }
 
 TEST(FirePicture, ShortPictureFileLeavesTheRestBlack) {
-  ScratchFolder dir;
+  script_run::ScratchFolder dir;
   dir.Enter();
   WritePictureFile("test_fire_short.bsv", 255, 205 * 10);  // the top 10 rows only
   pc::HeadlessScope scope;
@@ -259,7 +259,7 @@ TEST(FirePicture, ShortPictureFileLeavesTheRestBlack) {
 }
 
 TEST(FirePicture, FileErrorsStopBeforeTheFirstFrame) {
-  ScratchFolder dir;
+  script_run::ScratchFolder dir;
   dir.Enter();
   std::vector<uint8_t> bad = pc::MakeMemoryImage(std::vector<uint8_t>(10254, 1));
   bad[0] = 0xFC;
@@ -282,7 +282,7 @@ TEST(FirePicture, FileErrorsStopBeforeTheFirstFrame) {
 namespace {
 
 TEST(FirePicture, PacingAcrossMidnightNeverStalls) {
-  ScratchFolder dir;
+  script_run::ScratchFolder dir;
   dir.Enter();
   WritePictureFile("test_fire_bright.bsv", 255);
   pc::HeadlessScope scope("clock 86395.0\nlimit 60");

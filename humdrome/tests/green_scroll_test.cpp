@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "humdrome/tests/scratch_folder.h"
+#include "platform/tests/support/scratch_folder.h"
 #include "platform/pc.h"
 #include "platform/testing.h"
 
@@ -110,7 +110,7 @@ TEST_F(SlideFrames, MissingBlocksDrawNothing) {
 TEST(GreenScrollScene, EndsBlackAndClearAndLeavesKeysWaiting) {
   // The generated files are in the test's working folder; the capture goes
   // to a folder of its own.
-  const ScratchFolder captures;
+  const script_run::ScratchFolder captures;
   pc::HeadlessScope scope("before retrace 1 key a\nafter retrace 256 capture test_green_upper\nlimit 120",
                           captures.path());
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
@@ -147,7 +147,7 @@ namespace {
 // Runs the scene in a folder of its own with the files `body` puts there.
 template <class F>
 void InFolder(F&& body) {
-  ScratchFolder dir;
+  script_run::ScratchFolder dir;
   dir.Enter();
   body();
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "humdrome/tests/scratch_folder.h"
+#include "platform/tests/support/scratch_folder.h"
 #include "platform/pc.h"
 #include "platform/testing.h"
 
@@ -227,7 +227,7 @@ TEST(MouseFireScene, AKeyEndsItAfterTheFrameThenTheWipe) {
 }
 
 TEST(MouseFireScene, WithoutAKeyItShowsAThousandFrames) {
-  const ScratchFolder captures;  // the path files are read from the working folder
+  const script_run::ScratchFolder captures;  // the path files are read from the working folder
   pc::HeadlessScope scope("after put 1000 capture test_mouse_last", captures.path());
   pc::SetScreenMode(pc::ScreenMode::kGraphics256);
   const int64_t before = scope.Now();
@@ -259,7 +259,7 @@ std::vector<uint8_t> PathWords(int points, int value) {
 }
 
 TEST(MouseFireScene, ShortAndOversizedPathFiles) {
-  ScratchFolder dir;
+  script_run::ScratchFolder dir;
   dir.Enter();
   // 1,500 points for a table of 1,000, and 500 points only.
   ASSERT_TRUE(pc::WriteWholeFile("MouseX.bsv", pc::MakeMemoryImage(PathWords(1500, 200))));

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/program.h"
 #include "platform/testing.h"
+#include "platform/tests/support/scratch_folder.h"
 #include "unprivileged.h"
 
 namespace {
@@ -79,16 +80,10 @@ TEST(HeadlessScript, ALineWithANulByteIsRefusedAndShownWhole) {
 
 class ScriptFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("platform_script_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Write(const std::string& name, const std::string& text) {
-    const fs::path p = dir_ / name;
+    const std::string p = folder_ / name;
     std::ofstream(p, std::ios::binary) << text;
-    return p.string();
+    return p;
   }
   static std::string ReadFailure(const std::string& path) {
     try {
@@ -98,7 +93,8 @@ class ScriptFile : public ::testing::Test {
     }
     return "";
   }
-  fs::path dir_;
+  script_run::ScratchFolder folder_;
+  const fs::path dir_{folder_.path()};
 };
 
 TEST_F(ScriptFile, ReadWholeOrRefusedWithTheReason) {

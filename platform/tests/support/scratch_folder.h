@@ -1,7 +1,7 @@
 // A folder of one test in one process, for the files a test writes.
 //
-// The tests run as parallel processes in the bin folder, which every other
-// test executable and the end-to-end runs share.  A file written there by
+// Tests run as parallel processes, many of them in the bin folder, which every
+// other test executable and the end-to-end runs share.  A file written there by
 // name is rewritten under another process's feet: opened for writing it is
 // empty until its bytes follow, and a reader in that moment finds a file that
 // is too short ("Bad file mode") or a picture cut short.
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace humdrome {
+namespace script_run {
 
 class ScratchFolder {
  public:
@@ -43,7 +43,7 @@ class ScratchFolder {
  private:
   static std::string UniqueName() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("humdrome_") + test->test_suite_name() + "_" + test->name() + "_" +
+    std::string name = std::string("scratch_") + test->test_suite_name() + "_" + test->name() + "_" +
                        std::to_string(::getpid());
     for (char& c : name)
       if (c == '/') c = '_';  // a parameterised test's "Case/0"
@@ -53,4 +53,4 @@ class ScratchFolder {
   std::filesystem::path path_, home_;
 };
 
-}  // namespace humdrome
+}  // namespace script_run
